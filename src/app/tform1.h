@@ -1,0 +1,47 @@
+#pragma once
+// The main window: the state of the test data and the five actions.
+
+#include "app/services.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+public:
+    TForm1(Services &services, Forms &forms);
+
+    // The data are ready: "OK - opakování testu: " + countText in green.
+    void showDataReady(const QString &countText);
+    // Only the count text changes (a new generation); the colour stays.
+    void showCountText(const QString &countText);
+
+    void Button1Click(); // Test
+    void Button2Click(); // Příprava vzorků
+    void Button3Click(); // Nápověda
+    void Button4Click(); // Vyhodnocení dotaz.
+    void Button5Click(); // Záloha dat
+
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QPushButton *Button4;
+    QPushButton *Button5;
+    QLabel *Label1;
+    QLabel *Label2;
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void showDataNotReady();
+
+    Services &m_services;
+    Forms &m_forms;
+};

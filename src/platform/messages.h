@@ -1,0 +1,15 @@
+#pragma once
+// Messages to the user. Windows report through this interface so that tests can record the
+// texts instead of showing modal boxes.
+
+#include <QString>
+
+class MessageService
+{
+public:
+    virtual ~MessageService() = default;
+    // A message box with a fixed Czech text (a condition the user can correct, or a success).
+    virtual void inform(const QString &text) = 0;
+    // The general error box: a Czech sentence naming the operation and the file, and the reason.
+    virtual void error(const QString &text) = 0;
+};

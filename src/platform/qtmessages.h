@@ -1,0 +1,13 @@
+#pragma once
+// Message boxes of the running program (title "Testování").
+
+#include "platform/messages.h"
+
+class QWidget;
+
+class QtMessageService : public MessageService
+{
+public:
+    void inform(const QString &text) override;
+    void error(const QString &text) override;
+};

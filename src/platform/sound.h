@@ -1,0 +1,17 @@
+#pragma once
+// Sound output. Playback is asynchronous: playWav returns at once and a new sound replaces the
+// one playing. A missing or undecodable file gives the alert sound instead, never an error.
+
+#include <QString>
+#include <QStringList>
+
+class SoundOutput
+{
+public:
+    virtual ~SoundOutput() = default;
+    // Starts playing the WAV file at the absolute `path`.
+    virtual void playWav(const QString &path) = 0;
+    // Decodes these files ahead (absolute paths) so that a later playWav only starts output.
+    // Recordings decoded earlier and not in the list may be dropped.
+    virtual void preload(const QStringList &paths) = 0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// A vertical rating slider: minimum at the bottom, tick marks on the right, and a selection
+// range painted beside the groove (used by the tutorial to show the whole scale).
+
+#include <QSlider>
+
+class TrackBar : public QSlider
+{
+    Q_OBJECT
+public:
+    explicit TrackBar(QWidget *parent = nullptr);
+
+    // The selection range [start, end] in slider units; nothing is painted while end <= start.
+    void setSelStart(int value);
+    void setSelEnd(int value);
+    int selStart() const { return m_selStart; }
+    int selEnd() const { return m_selEnd; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_selStart = 0;
+    int m_selEnd = 0;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The presentation-order file vzorky1/data: "opakovani testu:", the repetition count N, then
+// N blocks of a heading " -- TEST r --" and five sample numbers, one per line.
+
+#include "workspace/result.h"
+
+#include <QStringList>
+#include <QVector>
+#include <array>
+
+using PresentationOrder = std::array<int, 5>; // sample number at positions 1..5
+
+constexpr int kMinRepetitions = 1;
+constexpr int kMaxRepetitions = 2000;
+
+// The lines of the file for the given orders (orders.size() is N).
+QStringList orderFileLines(const QVector<PresentationOrder> &orders);
+QString orderBlockHeading(int repetition);
+
+struct OrderData
+{
+    int repetitionCount = 0; // N
+    QStringList orderList;   // exactly 6 * N texts after line 2; missing lines read as ""
+};
+
+// Line 2 unchanged (without its line end), as the main window shows it.
+Expected<QString> readOrderCountText(const QString &path);
+
+// Reads the count and the OrderList for a session or for the review. A count that is not a
+// whole number from 1 to 2000 is refused with a Czech message; a short file reads its missing
+// lines as empty texts; lines after the last block are ignored.
+Expected<OrderData> readOrderFile(const QString &path);
+
+// OrderList entry of position k (1..5) in repetition r (1..N): entry 6(r-1)+k, "" if absent.
+QString orderEntry(const QStringList &orderList, int repetition, int position);
+
+// True for the texts "1" … "5", the only entries that may name a recording.
+bool isPlainSampleNumber(const QString &entry);

@@ -1,0 +1,52 @@
+#pragma once
+// The questionnaire record "dotazniky/dotaznik - P.txt" (ten lines) and the summary
+// "dotazniky/dotazniky.csv" over all records.
+
+#include "workspace/result.h"
+
+#include <QStringList>
+#include <QVector>
+
+struct QuestionnaireAnswers
+{
+    bool male = false;
+    bool female = false;
+    QString age = QStringLiteral("20"); // as typed or picked; not validated
+    bool experienced = false;
+    bool inexperienced = false;
+};
+
+// The ten lines of a record.
+QStringList questionnaireRecordLines(const QuestionnaireAnswers &answers);
+
+// One record as the statistics read it: the four flag lines as integers, the age line as text.
+struct QuestionnaireRecord
+{
+    int male = 0;
+    int female = 0;
+    QString age;
+    int experienced = 0;
+    int inexperienced = 0;
+};
+
+// Parses the lines of a record; a flag line that is not a whole number fails with a message
+// naming `fileName`. Missing lines read as empty texts (and so fail as flags).
+Expected<QuestionnaireRecord> parseQuestionnaireRecord(const QStringList &lines, const QString &fileName);
+
+// Counts over all records read.
+struct QuestionnaireTotals
+{
+    int men = 0;
+    int women = 0;
+    int experienced = 0;
+    int inexperienced = 0;
+    QVector<int> ageCounts = QVector<int>(81, 0); // index a - 10 for ages 10..90
+};
+
+// The age a record counts toward: the plain decimal form of 10..90 ("20"), else none (-1).
+int countedAge(const QString &ageText);
+
+QuestionnaireTotals countRecords(const QVector<QuestionnaireRecord> &records);
+
+// The lines of dotazniky.csv.
+QStringList questionnaireSummaryLines(const QuestionnaireTotals &totals);

@@ -1,0 +1,65 @@
+#pragma once
+// The workspace: one folder tree under a root fixed at start-up. Every name of the program is
+// built here and joined to the root; the process never changes its current directory.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace names {
+// Relative names inside the workspace, built with the host's separator conventions by joining.
+QString join(const QString &folder, const QString &name);
+QString setFolder(int test);                      // "vzorky" + n, n = 1..6
+QString reference(int test);                      // vzorkyN/reference.wav
+QString sample(int test, const QString &number);  // vzorkyN/vzorek_<number>.wav, number as text
+QString testLetter(int test);                     // "a".."f"
+QString perTestFile(int participant, int test);   // "test - Pa.csv"
+QString resultFile(int participant);              // "test - P.csv"
+QString chartImage(int participant, int test);    // "test - P_n.png"
+QString questionnaireRecord(int participant);     // dotazniky/dotaznik - P.txt
+QString tutorialSound(const QString &name);       // zvuk_napoveda/<name>.wav
+QString backupFolder(const QDateTime &localTime); // "zaloha_vysledku_DD.MM.YYYY HH-MM"
+QString orderFile();                              // vzorky1/data
+inline const char *questionnaireFolder() { return "dotazniky"; }
+inline const char *checkMark() { return "zatrzitko.png"; }
+} // namespace names
+
+// Result of the readiness check made at start-up.
+struct Readiness
+{
+    bool ready = false;
+    QString countText; // line 2 of the order file, unchanged; empty when not ready
+};
+
+class Workspace
+{
+public:
+    // `root` is made absolute once; later changes of the current directory do not move it.
+    explicit Workspace(const QString &root);
+
+    const QString &root() const { return m_root; }
+    // Absolute path of a relative workspace name.
+    QString path(const QString &relative) const;
+
+    // True when `relative` exists as a regular file (a folder of that name does not count).
+    bool isFile(const QString &relative) const;
+
+    // The 36 recordings of the six sets and vzorky1/data all exist as regular files; the count
+    // text is read only when they do.
+    Readiness readiness() const;
+
+    // Names of the regular files directly in `folder` (relative; "" for the root) that match
+    // `mask` ("*.csv"), compared case-insensitively. Sorted by name.
+    QStringList listFiles(const QString &folder, const QString &mask) const;
+
+    // Participant number for a new session: the count of "*.csv" files in the root plus one,
+    // moved on past every number that already has a file of its own (result file, per-test file,
+    // chart image or questionnaire record), so no session ever overwrites another's files.
+    int nextParticipantNumber() const;
+
+    // True when any file that a session of `participant` writes exists already.
+    bool participantHasFiles(int participant) const;
+
+private:
+    QString m_root;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The whole program on a temporary workspace with fake services: the ten windows created in
+// order, reachable by their names. Build the workspace fixture first, then call start().
+
+#include "app/services.h"
+#include "app/tform1.h"
+#include "fakeservices.h"
+#include "workspace/sessionstate.h"
+#include "workspace/workspace.h"
+
+#include <memory>
+
+struct AppFixture
+{
+    TempWorkspace ws;
+    std::unique_ptr<Workspace> workspace;
+    SessionState session;
+    FakeMessages messages;
+    FakeSound sound;
+    FakeClock clock;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<Forms> forms;
+
+    // Creates the windows as program start does (the readiness check runs now).
+    Forms &start()
+    {
+        workspace = std::make_unique<Workspace>(ws.root());
+        services = std::make_unique<Services>(Services{*workspace, session, messages, sound, clock});
+        forms = createForms(*services);
+        return *forms;
+    }
+};

@@ -1,0 +1,85 @@
+#pragma once
+// Recording fakes of the platform services, and a temporary workspace to build fixtures in.
+
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/sound.h"
+#include "workspace/textio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class FakeMessages : public MessageService
+{
+public:
+    void inform(const QString &text) override { informed << text; all << text; }
+    void error(const QString &text) override { errors << text; all << text; }
+    void clear() { informed.clear(); errors.clear(); all.clear(); }
+    QStringList informed; // fixed texts
+    QStringList errors;   // general error box texts
+    QStringList all;      // both, in order
+};
+
+class FakeSound : public SoundOutput
+{
+public:
+    void playWav(const QString &path) override { played << path; }
+    void preload(const QStringList &paths) override { preloaded = paths; }
+    QStringList played;
+    QStringList preloaded;
+};
+
+class FakeClock : public Clock
+{
+public:
+    QDateTime now() const override { return time; }
+    quint32 tickMs() const override { return tick; }
+    QDateTime time = QDateTime(QDate(2016, 3, 7), QTime(14, 5));
+    quint32 tick = 5489;
+};
+
+// A workspace in a temporary folder; helpers write fixture files by relative name.
+class TempWorkspace
+{
+public:
+    QString root() const { return m_dir.path(); }
+    QString path(const QString &relative) const { return QDir(m_dir.path()).filePath(relative); }
+
+    void mkdir(const QString &relative) const { QDir(m_dir.path()).mkpath(relative); }
+    // Writes raw bytes, creating the folders on the way.
+    void write(const QString &relative, const QByteArray &bytes) const
+    {
+        QDir(m_dir.path()).mkpath(QFileInfo(relative).path());
+        QFile file(path(relative));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write fixture %s", qPrintable(relative));
+        file.write(bytes);
+    }
+    // Writes lines ending in CR LF.
+    void writeLines(const QString &relative, const QStringList &lines) const { write(relative, encodeLines(lines)); }
+    QByteArray read(const QString &relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
+
+    // Six complete test sets (small dummy WAV names; the content is not read) and an order
+    // file with the given lines after the recordings.
+    void makePreparedSets() const
+    {
+        for (int n = 1; n <= 6; ++n) {
+            const QString folder = QStringLiteral("vzorky%1/").arg(n);
+            write(folder + QStringLiteral("reference.wav"), "RIFF");
+            for (int s = 1; s <= 5; ++s)
+                write(folder + QStringLiteral("vzorek_%1.wav").arg(s), "RIFF");
+        }
+        mkdir(QStringLiteral("dotazniky"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs the whole test suite. The sound test plays through a
+# private PulseAudio server with a null sink, started here and stopped afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+tools/build.sh
+
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
+export PULSE_SERVER="unix:$runtime/pulse.sock"
+pulseaudio -D -n --use-pid-file=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
+  --load="module-native-protocol-unix socket=$runtime/pulse.sock auth-anonymous=1" \
+  --load="module-null-sink sink_name=test rate=44100 norewinds=1" \
+  --load="module-always-sink" 2>/dev/null || echo "PulseAudio se nepodařilo spustit; zvukový test bude přeskočen."
+stop_pulse() { pactl exit >/dev/null 2>&1 || true; rm -rf "$runtime"; }
+trap stop_pulse EXIT
+
+cd build
+ctest --output-on-failure -j"$(nproc)" "$@"

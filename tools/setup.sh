@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing need. Idempotent: only
+# missing packages are installed. Every package of the project is listed here and nowhere else.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config                      # compiler and build
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins       # windows (and the offscreen platform for tests)
+  qt6-charts-dev qt6-multimedia-dev libgl-dev           # charts, sound output
+  libsndfile1-dev                                       # WAV decoding
+  fonts-dejavu-core                                     # Czech glyphs offscreen and in PNG images
+  pulseaudio pulseaudio-utils                           # sound server with a null sink for the sound test
+  xvfb xauth                                            # screenshots without a display
+  sox espeak-ng                                         # demo workspace recordings
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=()
+[ "$(id -u)" -ne 0 ] && SUDO=(sudo)
+echo "Instaluji balíčky: ${missing[*]}"
+"${SUDO[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
