@@ -9,3 +9,7 @@ TForm5::TForm5(Services &services, Forms &forms)
     setObjectName(QStringLiteral("Form5"));
     configureWindow(this, QStringLiteral("Výsledky testu"), 764, 561, TitleButtons::MinimizeClose);
 }
+
+void TForm5::clearResults()
+{
+}

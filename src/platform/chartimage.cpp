@@ -1,0 +1,58 @@
+#include "platform/chartimage.h"
+
+#include "workspace/textio.h"
+
+#include <QBuffer>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QSaveFile>
+
+QImage renderChart(QChart *chart, const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1);
+    image.fill(Qt::white);
+
+    // A chart shown in a view belongs to that view's scene; draw it in a scene of its own only
+    // when it has none, and always at the requested size.
+    QGraphicsScene *ownScene = nullptr;
+    QGraphicsScene *scene = chart->scene();
+    if (!scene) {
+        ownScene = new QGraphicsScene;
+        ownScene->addItem(chart);
+        scene = ownScene;
+    }
+    const QRectF oldGeometry = chart->geometry();
+    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    chart->layout()->activate();
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene->render(&painter, QRectF(0, 0, size.width(), size.height()),
+                      chart->mapRectToScene(QRectF(QPointF(0, 0), QSizeF(size))));
+    }
+    chart->setGeometry(oldGeometry);
+    if (ownScene) {
+        ownScene->removeItem(chart);
+        delete ownScene;
+    }
+    return image;
+}
+
+Status saveChartPng(QChart *chart, const QSize &size, const QString &path)
+{
+    const QImage image = renderChart(chart, size);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(cannotCreateMessage(path, file.errorString()));
+    if (!image.save(&file, "PNG")) {
+        file.cancelWriting();
+        return Status::failure(cannotWriteMessage(path, file.errorString()));
+    }
+    if (!file.commit())
+        return Status::failure(cannotWriteMessage(path, file.errorString()));
+    return Status::success();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Renders a chart, alone, into a PNG file of exactly the given size (device pixel ratio 1),
+// whatever the screen's scaling and whether or not the chart's view was ever shown.
+
+#include "workspace/result.h"
+
+#include <QImage>
+#include <QSize>
+
+class QChart;
+
+// The chart drawn at `size`; the chart's own geometry is restored afterwards.
+QImage renderChart(QChart *chart, const QSize &size);
+// Writes the rendering to `path` atomically; a failure names the file.
+Status saveChartPng(QChart *chart, const QSize &size, const QString &path);
