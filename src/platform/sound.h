@@ -14,4 +14,6 @@ public:
     // Decodes these files ahead (absolute paths) so that a later playWav only starts output.
     // Recordings decoded earlier and not in the list may be dropped.
     virtual void preload(const QStringList &paths) = 0;
+    // The alert sound, for a recording that cannot be played or must not be opened.
+    virtual void alert() = 0;
 };

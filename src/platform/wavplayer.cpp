@@ -5,3 +5,4 @@ WavPlayer::WavPlayer(QObject *parent) : QObject(parent) {}
 WavPlayer::~WavPlayer() = default;
 void WavPlayer::playWav(const QString &) {}
 void WavPlayer::preload(const QStringList &) {}
+void WavPlayer::alert() {}

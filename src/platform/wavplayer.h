@@ -13,4 +13,5 @@ public:
     ~WavPlayer() override;
     void playWav(const QString &path) override;
     void preload(const QStringList &paths) override;
+    void alert() override;
 };

@@ -28,6 +28,7 @@ class FakeSound : public SoundOutput
 public:
     void playWav(const QString &path) override { played << path; }
     void preload(const QStringList &paths) override { preloaded = paths; }
+    void alert() override { played << QStringLiteral("<alert>"); }
     QStringList played;
     QStringList preloaded;
 };
