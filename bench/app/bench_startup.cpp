@@ -1,0 +1,81 @@
+// Start-up time: from spawning the program until its main window is shown, offscreen, on a
+// prepared workspace. The parent spawns this same executable in child mode ten times; the
+// child builds the program exactly as main() does and prints a line once the main window is
+// exposed. Prints the median and the slowest run.
+
+#include "app/program.h"
+#include "app/tform1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+static int runChild(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Program program;
+    const bool exposed = QTest::qWaitForWindowExposed(program.forms().form1.get(), 5000);
+    std::printf("%s\n", exposed ? "shown" : "not shown");
+    std::fflush(stdout);
+    return exposed ? 0 : 1;
+}
+
+static void makeWorkspace(const QString &root)
+{
+    QDir dir(root);
+    for (int n = 1; n <= 6; ++n) {
+        dir.mkpath(QStringLiteral("vzorky%1").arg(n));
+        QStringList files{QStringLiteral("reference.wav")};
+        for (int s = 1; s <= 5; ++s)
+            files << QStringLiteral("vzorek_%1.wav").arg(s);
+        for (const QString &file : files) {
+            QFile f(dir.filePath(QStringLiteral("vzorky%1/%2").arg(n).arg(file)));
+            f.open(QIODevice::WriteOnly);
+        }
+    }
+    QFile data(dir.filePath(QStringLiteral("vzorky1/data")));
+    data.open(QIODevice::WriteOnly);
+    data.write("opakovani testu:\r\n3\r\n");
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--child")
+        return runChild(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    QTemporaryDir workspace;
+    makeWorkspace(workspace.path());
+    const int runs = 10;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setWorkingDirectory(workspace.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+        child.waitForReadyRead(10000);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        const QByteArray line = child.readAllStandardOutput().trimmed();
+        child.waitForFinished(10000);
+        if (line != "shown") {
+            std::printf("run %d failed: %s\n", i + 1, line.constData());
+            return 1;
+        }
+        times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("start-up to main window shown (offscreen, %d runs): median %.1f ms, slowest %.1f ms\n", runs,
+                (times[runs / 2 - 1] + times[runs / 2]) / 2, times.back());
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The running program: the workspace at the current directory, the real services and the ten
+// windows. main() and the start-up benchmark build it the same way.
+
+#include "app/services.h"
+#include "platform/clock.h"
+#include "platform/qtmessages.h"
+#include "platform/wavplayer.h"
+#include "workspace/sessionstate.h"
+#include "workspace/workspace.h"
+
+#include <memory>
+
+class Program
+{
+public:
+    // Needs a QApplication. Creates the windows (the readiness check runs now) and shows the
+    // main window; closing the main window quits the application.
+    Program();
+    ~Program();
+    Forms &forms() { return *m_forms; }
+
+private:
+    Workspace m_workspace;
+    SessionState m_session;
+    QtMessageService m_messages;
+    WavPlayer m_sound;
+    SystemClock m_clock;
+    Services m_services;
+    std::unique_ptr<Forms> m_forms;
+};
