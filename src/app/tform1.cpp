@@ -23,17 +23,32 @@ TForm1::TForm1(Services &services, Forms &forms)
     configureWindow(this, QStringLiteral("Testování 2.0.6"), 676, 172, TitleButtons::MinimizeClose);
     setPixelFont(this, 13);
 
-    auto makeButton = [this](const char *name, const QString &caption, int left) {
+    auto makeButton = [this](const char *name, const QString &caption) {
         auto *button = new QPushButton(caption, this);
         button->setObjectName(QLatin1String(name));
-        button->setGeometry(left, 96, 120, 41);
         return button;
     };
-    Button1 = makeButton("Button1", QStringLiteral("Test"), 16);
-    Button2 = makeButton("Button2", QStringLiteral("Příprava vzorků"), 148);
-    Button3 = makeButton("Button3", QStringLiteral("Nápověda"), 280);
-    Button4 = makeButton("Button4", QStringLiteral("Vyhodnocení dotaz."), 412);
-    Button5 = makeButton("Button5", QStringLiteral("Záloha dat"), 544);
+    Button1 = makeButton("Button1", QStringLiteral("Test"));
+    Button2 = makeButton("Button2", QStringLiteral("Příprava vzorků"));
+    Button3 = makeButton("Button3", QStringLiteral("Nápověda"));
+    Button4 = makeButton("Button4", QStringLiteral("Vyhodnocení dotaz."));
+    Button5 = makeButton("Button5", QStringLiteral("Záloha dat"));
+    // One row of buttons, each wide enough for its caption, the spare width spread between them.
+    const QList<QPushButton *> row{Button1, Button2, Button3, Button4, Button5};
+    const QFontMetrics metrics(font());
+    QList<int> widths;
+    int total = 0;
+    for (QPushButton *button : row) {
+        widths << qMax(96, metrics.horizontalAdvance(button->text()) + 28);
+        total += widths.last();
+    }
+    const int margin = 16;
+    const int gap = qMax(4, (width() - 2 * margin - total) / (int(row.size()) - 1));
+    int left = margin;
+    for (int i = 0; i < row.size(); ++i) {
+        row[i]->setGeometry(left, 96, widths[i], 41);
+        left += widths[i] + gap;
+    }
 
     Label1 = new QLabel(QStringLiteral("Testovací data:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
