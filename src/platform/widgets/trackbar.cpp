@@ -31,16 +31,25 @@ void TrackBar::paintEvent(QPaintEvent *event)
     const int to = qMin(m_selEnd, maximum());
     if (to <= from)
         return;
+    // The range is a bar between the handle and the tick marks, running from the centre of the
+    // handle at `from` to its centre at `to`, so that it lines up with the ticks of those
+    // values. It never overlaps the handle or the groove, whose own fill shows the position.
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    const int span = groove.height() - handle.height();
-    auto yOf = [&](int value) {
-        return groove.top() + handle.height() / 2
-            + QStyle::sliderPositionFromValue(minimum(), maximum(), value, span, !option.upsideDown);
+    auto handleAt = [&](int value) {
+        QStyleOptionSlider at = option;
+        at.sliderPosition = value;
+        at.sliderValue = value;
+        return style()->subControlRect(QStyle::CC_Slider, &at, QStyle::SC_SliderHandle, this);
     };
+    const QRect low = handleAt(from);
+    const QRect high = handleAt(to);
+    const int left = qMin(low.right() + 2, width() - 3);
+    QRect bar(QPoint(left, low.center().y()), QPoint(left + 2, high.center().y()));
+    bar = bar.normalized();
     QPainter painter(this);
-    const QRect bar(QPoint(qMax(0, groove.left() - 1), yOf(to)), QPoint(qMax(2, groove.left() + 2), yOf(from)));
-    painter.fillRect(bar, palette().highlight());
+    painter.fillRect(bar, palette().color(QPalette::Highlight));
+    // End marks, one pixel wider on the handle side.
+    painter.fillRect(QRect(left - 1, bar.top(), 4, 1), palette().color(QPalette::Highlight));
+    painter.fillRect(QRect(left - 1, bar.bottom(), 4, 1), palette().color(QPalette::Highlight));
 }
