@@ -1,6 +1,60 @@
 #include "results/completion.h"
 
-void completeSession(Services &, Forms &)
+#include "platform/messages.h"
+#include "platform/widgets/window.h"
+#include "results/testresults.h"
+#include "results/tform5.h"
+#include "session/tform10.h"
+#include "workspace/orderfile.h"
+#include "workspace/resultfile.h"
+#include "workspace/sessionstate.h"
+#include "workspace/textio.h"
+#include "workspace/workspace.h"
+
+#include <QFile>
+
+void completeSession(Services &services, Forms &forms)
 {
-    // Filled in with the results viewer.
+    const SessionState &session = services.session;
+    const Workspace &workspace = services.workspace;
+    TForm5 &viewer = *forms.form5;
+    const int participant = session.participantNumber;
+    const int repetitions = session.repetitionCount;
+
+    if (participant < 1 || repetitions < kMinRepetitions || repetitions > kMaxRepetitions) {
+        services.messages.error(QStringLiteral("Sezení nemá platné číslo účastníka (%1) nebo počet opakování (%2); "
+                                               "výsledky nelze vyhodnotit.")
+                                    .arg(participant)
+                                    .arg(repetitions));
+        return;
+    }
+
+    std::array<ResultTable, 6> tables;
+    for (int test = 1; test <= 6; ++test) {
+        const QString ratingFile = names::perTestFile(participant, test);
+        Expected<TestResults> results = loadTestResults(workspace.path(ratingFile), repetitions, ratingFile);
+        if (!results) {
+            services.messages.error(results.message());
+            return;
+        }
+        viewer.showTestResults(test, results.value());
+        if (Status saved = viewer.saveChartImage(test, workspace.path(names::chartImage(participant, test))); !saved) {
+            services.messages.error(saved.message());
+            return;
+        }
+        tables[test - 1] = std::move(results.value().table);
+    }
+
+    // The ratings exist only in the per-test files until the result file is safely on disk.
+    const QStringList lines = resultFileLines(tables, session.answers, session.orderList, repetitions);
+    if (Status written = writeWholeFile(workspace.path(names::resultFile(participant)), lines); !written) {
+        services.messages.error(written.message());
+        return;
+    }
+    for (int test = 1; test <= 6; ++test)
+        QFile::remove(workspace.path(names::perTestFile(participant, test))); // a failure leaves it, silently
+
+    viewer.showTest(1);
+    forms.form10->endSession();
+    showModeless(&viewer);
 }
