@@ -15,6 +15,20 @@ QString cellOf(const QStringList &row, int column)
     return column < row.size() ? row.at(column) : QString();
 }
 
+// The rating of a cell in tenths. The form the rating screen writes, digit comma digit, is read
+// directly (a file of 2000 repetitions holds 60 000 of them); every other text goes through the
+// general reader, which accepts exactly the same texts.
+std::optional<int> ratingTenths(const QString &text)
+{
+    if (text.size() == 3 && text.at(1) == QLatin1Char(',')) {
+        const int whole = text.at(0).unicode() - '0';
+        const int tenth = text.at(2).unicode() - '0';
+        if (whole >= 0 && whole <= 9 && tenth >= 0 && tenth <= 9)
+            return whole * 10 + tenth;
+    }
+    return parseRatingTenths(text);
+}
+
 QStringList firstColumns(const QStringList &row)
 {
     QStringList cells;
@@ -113,7 +127,7 @@ Expected<TestResults> computeTestResults(const QStringList &fileLines, int repet
         if (row > 0) {
             for (int sample = 1; sample <= kSamples; ++sample) {
                 const QString text = cellOf(fields, sample);
-                const std::optional<int> tenths = parseRatingTenths(text);
+                const std::optional<int> tenths = ratingTenths(text);
                 if (!tenths || *tenths < kLowestRating || *tenths > kHighestRating) {
                     return Status::failure(
                         QStringLiteral("Text „%1“ ve sloupci %2, řádku %3 souboru „%4“ není hodnocení "

@@ -209,15 +209,8 @@ void TForm5::clearResults()
 
 void TForm5::showTestResults(int test, const TestResults &results)
 {
-    StringGrid *grid = m_grids[test - 1];
-    const int rows = int(results.table.size());
-    grid->setColCount(6);
-    grid->clearCells(rows);
-    for (int row = 0; row < rows; ++row) {
-        const QStringList &cells = results.table.at(row);
-        for (int column = 0; column < cells.size(); ++column)
-            grid->setCell(column, row, cells.at(column));
-    }
+    m_grids[test - 1]->setTable(results.table);
+    m_grids[test - 1]->scrollToTop();
 
     // A completion run again after a stopped one replaces the points instead of adding more.
     QBarSet *set = m_points[test - 1];

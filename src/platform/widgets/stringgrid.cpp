@@ -138,6 +138,30 @@ void StringGrid::clearCells(int rowCountIncludingTitle)
     setRows(rowCountIncludingTitle);
 }
 
+void StringGrid::setTable(const QVector<QStringList> &rows)
+{
+    int columns = 1;
+    for (const QStringList &row : rows)
+        columns = qMax(columns, int(row.size()));
+    clearContents();
+    setColCount(columns);
+    setRows(int(rows.size()));
+    for (int column = 0; column < columns; ++column) {
+        const QStringList &titles = rows.isEmpty() ? QStringList() : rows.first();
+        setCell(column, 0, column < titles.size() ? titles.at(column) : QString());
+    }
+    // The body cells go in with the model silent; the rows exist already, so the view only has
+    // to repaint, which it does once below.
+    const bool wasBlocked = model()->blockSignals(true);
+    for (int row = 1; row < rows.size(); ++row) {
+        const QStringList &cells = rows.at(row);
+        for (int column = 0; column < cells.size(); ++column)
+            setCell(column, row, cells.at(column));
+    }
+    model()->blockSignals(wasBlocked);
+    viewport()->update();
+}
+
 void StringGrid::setPickList(int column, const QStringList &items)
 {
     m_pickColumn = column;

@@ -25,6 +25,10 @@ public:
     void deleteColumn(int column);
     // Empties every cell, keeping the column count, and sets the row count.
     void clearCells(int rowCountIncludingTitle);
+    // Replaces the whole content: one row per entry of `rows` (the first is the title row), as
+    // many columns as the longest row; missing cells are empty. Much faster than setCell for
+    // thousands of cells, because the view is redrawn once instead of once per cell.
+    void setTable(const QVector<QStringList> &rows);
 
     // The cells of `column` (rows from 1) are edited with a drop-down list of `items`.
     void setPickList(int column, const QStringList &items);
