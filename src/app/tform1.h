@@ -18,6 +18,8 @@ public:
     void showDataReady(const QString &countText);
     // Only the count text changes (a new generation); the colour stays.
     void showCountText(const QString &countText);
+    // "NEPŘIPRAVENA" in red: the data are incomplete (also after a preparation that failed).
+    void showDataNotReady();
 
     void Button1Click(); // Test
     void Button2Click(); // Příprava vzorků
@@ -40,8 +42,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void showDataNotReady();
-
     Services &m_services;
     Forms &m_forms;
 };
