@@ -1,18 +1,45 @@
 #pragma once
-// The sample preparation window.
+// The sample preparation window: the recordings of the six test sets with the slot each is to
+// take, the repetition count, and the preparation itself.
 
 #include "app/services.h"
+#include "preparation/assignment.h"
 
 #include <QWidget>
+
+class QBrush;
+class QFont;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class StringGrid;
 
 class TForm3 : public QWidget
 {
     Q_OBJECT
 public:
     TForm3(Services &services, Forms &forms);
+
+    // Fills the grid from the six set folders and shows the window modally.
     void openPreparation();
 
+    void Button1Click(); // Připravit vzorky a data
+    void Button2Click(); // Aktuální data
+    // Heading rows are painted sky blue and bold (columns 1 and 2 only).
+    void StringGrid1PrepareCanvas(int column, int row, QFont &font, QBrush &background) const;
+
+    // The assignment as the grid shows it: six sets of six rows.
+    QVector<SetAssignment> assignment() const;
+
+    StringGrid *StringGrid1;
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QPushButton *Button1;
+    QPushButton *Button2;
+
 private:
+    void fillGrid();
+
     Services &m_services;
     Forms &m_forms;
 };
