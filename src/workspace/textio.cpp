@@ -80,7 +80,9 @@ Status LineWriter::create(const QString &path)
     if (QFileInfo(path).isDir())
         return Status::failure(cannotCreateMessage(path, isFolderReason()));
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: each line goes to the system as it is written, and a line that failed is not
+    // kept in a buffer that the next line would push out in front of itself.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return Status::failure(cannotCreateMessage(path, m_file.errorString()));
     return Status::success();
 }
@@ -90,8 +92,15 @@ Status LineWriter::writeLine(const QString &line)
     if (!m_file.isOpen())
         return Status::failure(cannotWriteMessage(m_file.fileName(), QStringLiteral("Soubor není otevřený.")));
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush())
-        return Status::failure(cannotWriteMessage(m_file.fileName(), m_file.errorString()));
+    const qint64 end = m_file.pos();
+    if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
+        const QString reason = m_file.errorString();
+        // A failed line leaves no fragment: the file is cut back to its last whole line, so the
+        // same line can be written again later (a confirmation repeated after a full disk).
+        m_file.resize(end);
+        m_file.seek(end);
+        return Status::failure(cannotWriteMessage(m_file.fileName(), reason));
+    }
     return Status::success();
 }
 

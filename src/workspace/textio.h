@@ -34,7 +34,8 @@ public:
 
     // Creates (replaces) the file and leaves it open, empty.
     Status create(const QString &path);
-    // Appends one line plus CR LF and flushes. Fails if the file is not open or the write fails.
+    // Appends one line plus CR LF and flushes. Fails if the file is not open or the write fails;
+    // a failed line leaves nothing of itself in the file, so it can be written again.
     Status writeLine(const QString &line);
     void close();
     bool isOpen() const { return m_file.isOpen(); }
