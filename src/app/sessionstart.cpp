@@ -1,13 +1,29 @@
 #include "app/sessionstart.h"
 
 #include "platform/messages.h"
+#include "results/tform5.h"
+#include "session/sessionlogic.h"
+#include "session/tform10.h"
+#include "session/tform2.h"
+#include "session/tform6.h"
 #include "workspace/sessionstate.h"
 
-void startSession(Services &services, Forms &)
+void startSession(Services &services, Forms &forms)
 {
     if (!services.session.testDataReady) {
         services.messages.inform(QStringLiteral("Testovací data nejsou připravena!"));
         return;
     }
-    // The rest of the session start comes with the listening session.
+    // The files first: when the orders cannot be read or a file cannot be created, nothing
+    // changes, neither the workspace nor the windows (the results of the previous listener
+    // stay in the viewer).
+    if (Status status = beginSession(services.workspace, services.session); !status) {
+        services.messages.error(status.message());
+        return;
+    }
+    forms.form2->resetForSession();
+    forms.form10->resetForSession();
+    forms.form5->clearResults();
+    forms.form6->resetForSession();
+    forms.form6->showQuestionnaire();
 }

@@ -1,9 +1,18 @@
 #pragma once
-// The rating screen of one test.
+// The rating screen of one test: the reference and the five samples of the set in the order
+// of the current repetition, five sliders 1,0 … 5,0, and the confirmation of each repetition.
 
 #include "app/services.h"
+#include "session/ratingcontrols.h"
 
 #include <QWidget>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class TrackBar;
 
 class TForm2 : public QWidget
 {
@@ -11,7 +20,74 @@ class TForm2 : public QWidget
 public:
     TForm2(Services &services, Forms &forms);
 
+    // Session start: sliders at 10, value boxes "1,0", counter "1/N", position labels "1" … "5",
+    // confirm button "Další test".
+    void resetForSession();
+    // Starts test `test` (1..6) and shows the screen modally over the test list. When the test's
+    // rating file cannot be created the error is shown and the screen stays closed.
+    void openTest(int test);
+
+    void Button1Click(); // reference
+    void Button2Click(); // position 1
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click(); // position 5
+    void Button7Click(); // confirm the repetition
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void TrackBar3Change();
+    void TrackBar4Change();
+    void TrackBar5Change();
+    void Timer1Timer(); // hides the playback indicators
+
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QPushButton *Button4;
+    QPushButton *Button5;
+    QPushButton *Button6;
+    QPushButton *Button7;
+    QLabel *Image1;
+    QLabel *Image2;
+    QLabel *Image3;
+    QLabel *Image4;
+    QLabel *Image5;
+    TrackBar *TrackBar1;
+    TrackBar *TrackBar2;
+    TrackBar *TrackBar3;
+    TrackBar *TrackBar4;
+    TrackBar *TrackBar5;
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QLineEdit *Edit3;
+    QLineEdit *Edit4;
+    QLineEdit *Edit5;
+    QLabel *Label1; // "Odlišné"
+    QLabel *Label2; // "Stejné"
+    QLabel *Label3; // rule
+    QLabel *Label4; // r/N
+    QLabel *Label5; // hidden: sample number presented at position 1 … Label9 at position 5
+    QLabel *Label6;
+    QLabel *Label7;
+    QLabel *Label8;
+    QLabel *Label9;
+    QTimer *Timer1;
+
+protected:
+    // The close box ends the attempt without completing the test (the test list offers it again).
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void playPosition(int position); // 1..5
+    void trackBarChange(int position);
+    // Counter, position labels and confirm caption of the state's current repetition.
+    void showRepetition();
+    void showCounter(const QString &text);
+    void hideIndicators();
+
     Services &m_services;
     Forms &m_forms;
+    RatingControls m_controls;
+    std::array<QLabel *, 5> m_positionLabels{};
 };

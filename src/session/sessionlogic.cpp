@@ -1,0 +1,140 @@
+#include "session/sessionlogic.h"
+
+#include "workspace/orderfile.h"
+#include "workspace/ratingfile.h"
+#include "workspace/sessionstate.h"
+#include "workspace/textio.h"
+#include "workspace/workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// Creates a per-test rating file. If the creation failed after the file appeared on disk (the
+// header could not be written), the file is removed again: it is ours, and a half file must not
+// stay behind. A name that could not be opened at all is not touched.
+static Status createRatingFile(RatingFileWriter &writer, const QString &path)
+{
+    const Status status = writer.create(path);
+    if (!status && writer.isOpen()) {
+        writer.close();
+        QFile::remove(path);
+    }
+    return status;
+}
+
+Status beginSession(const Workspace &workspace, SessionState &state)
+{
+    Expected<OrderData> orders = readOrderFile(workspace.path(names::orderFile()));
+    if (!orders)
+        return orders.status();
+
+    const int participant = workspace.nextParticipantNumber();
+
+    auto ratingFile = std::make_unique<RatingFileWriter>();
+    const QString ratingPath = workspace.path(names::perTestFile(participant, 1));
+    if (Status status = createRatingFile(*ratingFile, ratingPath); !status)
+        return status;
+    // From here on a failure takes the new rating file away again.
+    auto undoRatingFile = [&] {
+        ratingFile->close();
+        QFile::remove(ratingPath);
+    };
+
+    const QString folder = workspace.path(QLatin1String(names::questionnaireFolder()));
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        undoRatingFile();
+        const QString reason = QFileInfo::exists(folder) ? QStringLiteral("Na jejím místě je soubor.")
+                                                         : QStringLiteral("Chybí oprávnění nebo místo na disku.");
+        return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\n%2").arg(folder, reason));
+    }
+
+    const QString record = names::questionnaireRecord(participant);
+    if (Status status = writeWholeFile(workspace.path(record), {}); !status) {
+        undoRatingFile();
+        return status;
+    }
+
+    state.participantNumber = participant;
+    state.repetitionCount = orders->repetitionCount;
+    state.orderList = std::move(orders.value().orderList);
+    state.currentRepetition = 1;
+    state.testDone.fill(false);
+    if (state.testRatingFile)
+        state.testRatingFile->close();
+    state.testRatingFile = std::move(ratingFile);
+    state.questionnaireRecord = record;
+    state.answers = QuestionnaireAnswers();
+    return Status::success();
+}
+
+Status beginTest(const Workspace &workspace, SessionState &state, int test)
+{
+    Q_ASSERT(test >= 1 && test <= 6);
+    // The open file is this test's own (header only, or the rows of an abandoned attempt) or an
+    // already finished one; either way it is closed before the name is created anew.
+    if (state.testRatingFile)
+        state.testRatingFile->close();
+    auto ratingFile = std::make_unique<RatingFileWriter>();
+    if (Status status = createRatingFile(*ratingFile, workspace.path(names::perTestFile(state.participantNumber, test)));
+        !status)
+        return status;
+    state.testRatingFile = std::move(ratingFile);
+    state.currentTest = test;
+    state.currentSetFolder = names::setFolder(test);
+    state.currentRepetition = 1;
+    return Status::success();
+}
+
+std::array<QString, 5> currentPositionSamples(const SessionState &state)
+{
+    std::array<QString, 5> samples;
+    for (int k = 1; k <= 5; ++k)
+        samples[k - 1] = orderEntry(state.orderList, state.currentRepetition, k);
+    return samples;
+}
+
+QStringList setRecordings(const Workspace &workspace, int test)
+{
+    QStringList paths{workspace.path(names::reference(test))};
+    for (int s = 1; s <= 5; ++s)
+        paths << workspace.path(names::sample(test, QString::number(s)));
+    return paths;
+}
+
+Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionState &state,
+                                         const std::array<QString, 5> &positionSamples,
+                                         const std::array<QString, 5> &ratings)
+{
+    const int test = state.currentTest;
+    const int repetition = state.currentRepetition;
+    if (test < 1 || test > 6 || state.testDone[test - 1] || repetition < 1 || repetition > state.repetitionCount
+        || !state.testRatingFile || !state.testRatingFile->isOpen()) {
+        return Status::failure(QStringLiteral("Test neběží, hodnocení nelze uložit."));
+    }
+    const QString row = ratingRow(repetition, positionSamples, ratings);
+
+    if (repetition < state.repetitionCount) {
+        if (Status status = state.testRatingFile->appendRow(row); !status)
+            return status;
+        ++state.currentRepetition;
+        return Confirmation::NextRepetition;
+    }
+
+    // The last repetition: the next file first, so that a failure there leaves this test's
+    // file exactly as it was and the confirmation can simply be repeated.
+    std::unique_ptr<RatingFileWriter> next;
+    if (test < 6) {
+        next = std::make_unique<RatingFileWriter>();
+        if (Status status = createRatingFile(*next, workspace.path(names::perTestFile(state.participantNumber, test + 1)));
+            !status)
+            return status;
+    }
+    if (Status status = state.testRatingFile->appendRow(row); !status)
+        return status; // the next test's file stays with its header and is created anew later
+    state.testRatingFile->close();
+    if (next)
+        state.testRatingFile = std::move(next);
+    state.testDone[test - 1] = true;
+    return Confirmation::TestCompleted;
+}

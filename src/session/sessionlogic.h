@@ -1,0 +1,48 @@
+#pragma once
+// The listening session as files and shared state, without widgets: starting a session,
+// starting a test, confirming a repetition. The windows read their controls, call these and
+// show the outcome; a failure carries a Czech message that names the file.
+
+#include "workspace/result.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class Workspace;
+struct SessionState;
+
+// Starts a new session: reads the presentation orders (count 1..2000), fixes the participant
+// number, creates the questionnaire folder if it is missing, creates the per-test rating file of
+// test 1 with its header (held open in the state) and the empty questionnaire record.
+// On success `state` holds the new session: repetition 1, no test done, answers cleared.
+// On failure `state` is left exactly as it was and every file this call created is removed
+// again, so a later start meets the same workspace (and the same participant number).
+Status beginSession(const Workspace &workspace, SessionState &state);
+
+// Starts test `test` (1..6): current test, set folder, repetition 1, and a fresh per-test file
+// with its header only. A test started again after its screen was closed early so never keeps
+// the rows of the abandoned attempt (completion reads the first N rows of the file).
+// On failure the test is not started; the message names the file.
+Status beginTest(const Workspace &workspace, SessionState &state, int test);
+
+// The sample-number texts at positions 1..5 in the current repetition, exactly as read from the
+// order file (empty texts for lines the file lacks).
+std::array<QString, 5> currentPositionSamples(const SessionState &state);
+
+// The six recordings of a test's set (absolute paths): reference, then vzorek_1 … vzorek_5.
+QStringList setRecordings(const Workspace &workspace, int test);
+
+enum class Confirmation {
+    NextRepetition, // the row is stored; the state is at the next repetition
+    TestCompleted,  // the last row is stored, the test is done, the next test's file is open
+};
+
+// Stores the row of the current repetition (ratings in sample order, see ratingRow) and moves
+// on. On the last repetition it first creates the next test's file (tests 1..5), then writes
+// the row, closes the finished file and marks the test done, so that a failure at any point
+// leaves the repetition unconfirmed and the listener can confirm it again: the rows confirmed
+// before stay in the file, and nothing is written twice.
+Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionState &state,
+                                         const std::array<QString, 5> &positionSamples,
+                                         const std::array<QString, 5> &ratings);
