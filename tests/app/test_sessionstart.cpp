@@ -1,0 +1,242 @@
+// "Test" on the main window: what a session start creates and resets, and the inputs it refuses
+// without leaving anything half done.
+
+#include "../session/sessionfixture.h"
+
+#include <QtTest>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+static const QByteArray kHeader = "test c.,vzorek 1,vzorek 2,vzorek 3,vzorek 4,vzorek 5\r\n";
+
+class TestSessionStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyRootGivesParticipantOne_data();
+    void emptyRootGivesParticipantOne();
+    void numberSkipsFilesOfEarlierSessions();
+    void badInput_data();
+    void badInput();
+    void secondSessionStartsClean();
+};
+
+void TestSessionStart::emptyRootGivesParticipantOne_data()
+{
+    QTest::addColumn<bool>("questionnaireFolder");
+    QTest::newRow("with dotazniky") << true;
+    QTest::newRow("dotazniky missing") << false;
+}
+
+void TestSessionStart::emptyRootGivesParticipantOne()
+{
+    QFETCH(bool, questionnaireFolder);
+    // N = 2, and lines after the last block that the session must not take.
+    QStringList lines = orderFileLines(ordersOf(2, {{4, 1, 5, 2, 3}}));
+    lines << " -- TEST 3 --" << "5" << "4";
+    SessionApp app(lines);
+    if (!questionnaireFolder)
+        QVERIFY(QDir(app.ws.path("dotazniky")).removeRecursively());
+    app.pressTest();
+
+    QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
+    QCOMPARE(app.session.participantNumber, 1);
+    QCOMPARE(app.session.repetitionCount, 2);
+    QCOMPARE(app.session.orderList, lines.mid(2, 12));
+    QCOMPARE(app.session.currentRepetition, 1);
+    QCOMPARE(app.ws.read("test - 1a.csv"), kHeader);
+    QVERIFY(app.session.testRatingFile->isOpen());
+    QVERIFY(QFileInfo(app.ws.path("dotazniky/dotaznik - 1.txt")).isFile());
+    QCOMPARE(app.ws.read("dotazniky/dotaznik - 1.txt"), QByteArray());
+    QCOMPARE(app.workspace->listFiles(QString(), "*.csv"), QStringList{"test - 1a.csv"});
+
+    QVERIFY(app.questionnaire().isVisible());
+    QCOMPARE(app.questionnaire().windowModality(), Qt::ApplicationModal);
+    QVERIFY(!app.testList().isVisible());
+    TForm2 &rating = app.rating();
+    QCOMPARE(rating.Label4->text(), QStringLiteral("1/2"));
+    QCOMPARE(app.positionLabels(), QStringList({"1", "2", "3", "4", "5"}));
+    QCOMPARE(rating.Button7->text(), QStringLiteral("Další test"));
+}
+
+void TestSessionStart::numberSkipsFilesOfEarlierSessions()
+{
+    SessionApp app(ordersOf(1));
+    // Two results and an interrupted session of participant 3 (its first file only).
+    app.ws.write("test - 1.csv", "x");
+    app.ws.write("test - 2.csv", "x");
+    app.ws.write("test - 3a.csv", "x");
+    app.ws.write("dotazniky/dotaznik - 3.txt", "x");
+    app.pressTest();
+    QCOMPARE(app.session.participantNumber, 4);
+    QCOMPARE(app.ws.read("test - 4a.csv"), kHeader);
+    QVERIFY(app.ws.exists("dotazniky/dotaznik - 4.txt"));
+    QCOMPARE(app.ws.read("test - 3a.csv"), QByteArray("x"));
+    QCOMPARE(app.ws.read("dotazniky/dotaznik - 3.txt"), QByteArray("x"));
+}
+
+enum class Obstacle {
+    NoOrderFile,
+    OrderFileIsFolder,
+    CountNotANumber,
+    CountWithPoint,
+    CountZero,
+    CountTooLarge,
+    RatingFileCannotBeCreated,
+    QuestionnaireFolderIsFile,
+    RootNotWritable,
+};
+Q_DECLARE_METATYPE(Obstacle)
+
+void TestSessionStart::badInput_data()
+{
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::addColumn<QString>("named"); // the message names this file
+    QTest::newRow("order file missing") << Obstacle::NoOrderFile << "data";
+    QTest::newRow("order file is a folder") << Obstacle::OrderFileIsFolder << "data";
+    QTest::newRow("second line not a number") << Obstacle::CountNotANumber << "data";
+    QTest::newRow("count with a decimal point") << Obstacle::CountWithPoint << "data";
+    QTest::newRow("count 0") << Obstacle::CountZero << "data";
+    QTest::newRow("count 2001") << Obstacle::CountTooLarge << "data";
+    QTest::newRow("first per-test file cannot be created") << Obstacle::RatingFileCannotBeCreated << "test - 1a.csv";
+    QTest::newRow("dotazniky is a file") << Obstacle::QuestionnaireFolderIsFile << "dotazniky";
+    QTest::newRow("workspace not writable") << Obstacle::RootNotWritable << "test - 1a.csv";
+}
+
+void TestSessionStart::badInput()
+{
+    QFETCH(Obstacle, obstacle);
+    QFETCH(QString, named);
+    SessionApp app(ordersOf(2));
+    // The data were ready at start-up; the obstacle appears afterwards.
+    QVERIFY(app.session.testDataReady);
+    const QStringList goodOrders = orderFileLines(ordersOf(2));
+    auto orderFileWith = [&](const QString &count) {
+        QStringList lines = goodOrders;
+        lines[1] = count;
+        app.ws.writeLines("vzorky1/data", lines);
+    };
+    std::function<void()> repair = [&] { app.ws.writeLines("vzorky1/data", goodOrders); };
+    switch (obstacle) {
+    case Obstacle::NoOrderFile:
+        QVERIFY(QFile::remove(app.ws.path("vzorky1/data")));
+        break;
+    case Obstacle::OrderFileIsFolder:
+        QVERIFY(QFile::remove(app.ws.path("vzorky1/data")));
+        app.ws.mkdir("vzorky1/data");
+        repair = [&] {
+            QDir(app.ws.path("vzorky1/data")).removeRecursively();
+            app.ws.writeLines("vzorky1/data", goodOrders);
+        };
+        break;
+    case Obstacle::CountNotANumber:
+        orderFileWith("dva");
+        break;
+    case Obstacle::CountWithPoint:
+        orderFileWith("2.5");
+        break;
+    case Obstacle::CountZero:
+        orderFileWith("0");
+        break;
+    case Obstacle::CountTooLarge:
+        orderFileWith("2001");
+        break;
+    case Obstacle::RatingFileCannotBeCreated:
+        // A link into a folder that does not exist: the name is free, but no file can be made.
+        if (!QFile::link(app.ws.path("missing-folder/x.csv"), app.ws.path("test - 1a.csv")))
+            QSKIP("symbolic links are not available here");
+        repair = [&] { QFile::remove(app.ws.path("test - 1a.csv")); };
+        break;
+    case Obstacle::QuestionnaireFolderIsFile:
+        QVERIFY(QDir(app.ws.path("dotazniky")).removeRecursively());
+        app.ws.write("dotazniky", "x");
+        repair = [&] { QFile::remove(app.ws.path("dotazniky")); };
+        break;
+    case Obstacle::RootNotWritable: {
+        const QFile::Permissions permissions = QFile::permissions(app.ws.root());
+        QFile::setPermissions(app.ws.root(), QFile::ReadOwner | QFile::ExeOwner);
+        QFile probe(app.ws.path("probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(app.ws.root(), permissions);
+            QSKIP("this user may write into read-only folders");
+        }
+        repair = [&, permissions] { QFile::setPermissions(app.ws.root(), permissions); };
+        break;
+    }
+    }
+
+    app.pressTest();
+    QCOMPARE(app.messages.errors.size(), 1);
+    QVERIFY2(app.messages.errors[0].contains(named), qPrintable(app.messages.errors[0]));
+    QVERIFY(app.messages.informed.isEmpty());
+    // Nothing is half started.
+    QVERIFY(!app.questionnaire().isVisible());
+    QCOMPARE(app.session.participantNumber, 0);
+    QVERIFY(!app.session.testRatingFile->isOpen());
+    QVERIFY(!QFileInfo(app.ws.path("test - 1a.csv")).isFile());
+    QVERIFY(!app.ws.exists("dotazniky/dotaznik - 1.txt"));
+
+    // Once the obstacle is gone, "Test" starts the session of participant 1.
+    repair();
+    app.messages.clear();
+    app.pressTest();
+    QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
+    QCOMPARE(app.session.participantNumber, 1);
+    QCOMPARE(app.ws.read("test - 1a.csv"), kHeader);
+    QVERIFY(app.questionnaire().isVisible());
+}
+
+void TestSessionStart::secondSessionStartsClean()
+{
+    SessionApp app(ordersOf(2, {{5, 4, 3, 2, 1}}));
+    app.pressTest();
+    TForm6 &questionnaire = app.questionnaire();
+    questionnaire.RadioButton1->click();
+    questionnaire.RadioButton3->click();
+    questionnaire.ComboBox1->setEditText("33");
+    questionnaire.Button1->click();
+    for (int t = 1; t <= 6; ++t)
+        app.runTest(t);
+    // Test 6 ended in repetition 2; the last sliders moved.
+    app.slider(2)->setValue(44);
+    app.testList().endSession(); // as completion ends a session
+    const int firstParticipant = app.session.participantNumber;
+    QCOMPARE(firstParticipant, 1);
+    app.messages.clear();
+
+    app.pressTest();
+    QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
+    // The six per-test files of participant 1 are still there (no completion ran here), so
+    // the count of *.csv files gives 7.
+    QCOMPARE(app.session.participantNumber, 7);
+    QCOMPARE(app.ws.read("test - 7a.csv"), kHeader);
+    QCOMPARE(app.session.currentRepetition, 1);
+    QCOMPARE(app.session.testDone, (std::array<bool, 6>{}));
+    QVERIFY(!questionnaire.RadioButton1->isChecked());
+    QVERIFY(!questionnaire.RadioButton2->isChecked());
+    QVERIFY(!questionnaire.RadioButton3->isChecked());
+    QVERIFY(!questionnaire.RadioButton4->isChecked());
+    QCOMPARE(questionnaire.ComboBox1->currentText(), QStringLiteral("20"));
+    QVERIFY(questionnaire.isVisible());
+    for (int n = 1; n <= 7; ++n) {
+        QCOMPARE(app.testButton(n)->isEnabled(), n == 1);
+        QVERIFY(!app.testButton(n)->hasGlyph());
+    }
+    TForm2 &rating = app.rating();
+    QCOMPARE(rating.Label4->text(), QStringLiteral("1/2"));
+    QCOMPARE(app.positionLabels(), QStringList({"1", "2", "3", "4", "5"}));
+    QCOMPARE(rating.Button7->text(), QStringLiteral("Další test"));
+    QCOMPARE(rating.TrackBar2->value(), 10);
+    QCOMPARE(rating.Edit2->text(), QStringLiteral("1,0"));
+
+    // The second listener's questionnaire is answered afresh.
+    questionnaire.Button1->click();
+    QCOMPARE(app.messages.all, QStringList{"Zadej pohlaví."});
+}
+
+QTEST_MAIN(TestSessionStart)
+#include "test_sessionstart.moc"
