@@ -55,6 +55,6 @@ void completeSession(Services &services, Forms &forms)
         QFile::remove(workspace.path(names::perTestFile(participant, test))); // a failure leaves it, silently
 
     viewer.showTest(1);
-    forms.form10->close();
+    forms.form10->endSession();
     showModeless(&viewer);
 }
