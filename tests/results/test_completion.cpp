@@ -1,6 +1,7 @@
 // Completion of a session ("Ukončit") and the results viewer, driven on a workspace holding the
 // six per-test rating files of a participant.
 
+#include "chartprobe.h"
 #include "resultsfixture.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/updown.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QValueAxis>
 #include <QtTest>
 
 class TestCompletion : public QObject
@@ -41,22 +41,6 @@ constexpr int kParticipant = 5;
 static int knownRating(int test, int repetition, int sample)
 {
     return 10 + 5 * sample + test + (repetition % 2 ? 2 : -2);
-}
-
-// The pixel column of sample `sample` on the chart's visible bottom axis, and the pixel row of
-// the rating `value` on its left axis, in the chart's own coordinates (the image's).
-static QPointF chartPixel(QChart *chart, double sample, double value)
-{
-    QValueAxis *bottom = nullptr;
-    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
-        if (axis->isVisible())
-            bottom = qobject_cast<QValueAxis *>(axis);
-    }
-    Q_ASSERT(bottom);
-    const QRectF plot = chart->plotArea();
-    const double x = plot.left() + (sample - bottom->min()) / (bottom->max() - bottom->min()) * plot.width();
-    const double y = plot.bottom() - value / 5.0 * plot.height();
-    return {x, y};
 }
 
 static bool onlyPairVisible(const TForm5 &viewer, int test)
@@ -99,8 +83,8 @@ void TestCompletion::completesAndShowsTestOne()
             const double height = 1.0 + 0.5 * sample + 0.1 * test;
             QCOMPARE(viewer.points(test)->at(sample - 1), height);
             // Each bar stands on its sample's mark of the visible axis and reaches its height.
-            const QPoint inside = chartPixel(chart, sample, height - 0.1).toPoint();
-            const QPoint above = chartPixel(chart, sample, height + 0.1).toPoint();
+            const QPoint inside = chartPixel(chart, sample, height - 0.1);
+            const QPoint above = chartPixel(chart, sample, height + 0.1);
             QCOMPARE(image.pixelColor(inside), kPureGreen);
             QVERIFY2(image.pixelColor(above) != kPureGreen, qPrintable(QString("test %1 bar %2").arg(test).arg(sample)));
         }
