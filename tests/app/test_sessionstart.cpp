@@ -201,19 +201,18 @@ void TestSessionStart::secondSessionStartsClean()
     questionnaire.Button1->click();
     for (int t = 1; t <= 6; ++t)
         app.runTest(t);
-    // Test 6 ended in repetition 2; the last sliders moved.
-    app.slider(2)->setValue(44);
-    app.testList().endSession(); // as completion ends a session
-    const int firstParticipant = app.session.participantNumber;
-    QCOMPARE(firstParticipant, 1);
+    app.slider(2)->setValue(44); // left moved after the last confirmation
     app.messages.clear();
+    app.testButton(7)->click(); // "Ukončit": completion ends the session
+    QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
+    QVERIFY(!app.testList().isVisible());
+    QVERIFY(!questionnaire.isVisible());
+    QVERIFY(app.ws.exists("test - 1.csv"));
 
     app.pressTest();
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
-    // The six per-test files of participant 1 are still there (no completion ran here), so
-    // the count of *.csv files gives 7.
-    QCOMPARE(app.session.participantNumber, 7);
-    QCOMPARE(app.ws.read("test - 7a.csv"), kHeader);
+    QCOMPARE(app.session.participantNumber, 2);
+    QCOMPARE(app.ws.read("test - 2a.csv"), kHeader);
     QCOMPARE(app.session.currentRepetition, 1);
     QCOMPARE(app.session.testDone, (std::array<bool, 6>{}));
     QVERIFY(!questionnaire.RadioButton1->isChecked());
