@@ -76,7 +76,8 @@ Status beginTest(const Workspace &workspace, SessionState &state, int test)
     if (state.testRatingFile)
         state.testRatingFile->close();
     auto ratingFile = std::make_unique<RatingFileWriter>();
-    if (Status status = createRatingFile(*ratingFile, workspace.path(names::perTestFile(state.participantNumber, test)));
+    if (Status status
+        = createRatingFile(*ratingFile, workspace.path(names::perTestFile(state.participantNumber, test)));
         !status)
         return status;
     state.testRatingFile = std::move(ratingFile);
@@ -96,15 +97,14 @@ std::array<QString, 5> currentPositionSamples(const SessionState &state)
 
 QStringList setRecordings(const Workspace &workspace, int test)
 {
-    QStringList paths{workspace.path(names::reference(test))};
+    QStringList paths { workspace.path(names::reference(test)) };
     for (int s = 1; s <= 5; ++s)
         paths << workspace.path(names::sample(test, QString::number(s)));
     return paths;
 }
 
 Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionState &state,
-                                         const std::array<QString, 5> &positionSamples,
-                                         const std::array<QString, 5> &ratings)
+    const std::array<QString, 5> &positionSamples, const std::array<QString, 5> &ratings)
 {
     const int test = state.currentTest;
     const int repetition = state.currentRepetition;
@@ -126,7 +126,8 @@ Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionStat
     std::unique_ptr<RatingFileWriter> next;
     if (test < 6) {
         next = std::make_unique<RatingFileWriter>();
-        if (Status status = createRatingFile(*next, workspace.path(names::perTestFile(state.participantNumber, test + 1)));
+        if (Status status
+            = createRatingFile(*next, workspace.path(names::perTestFile(state.participantNumber, test + 1)));
             !status)
             return status;
     }

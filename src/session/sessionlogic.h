@@ -35,7 +35,7 @@ QStringList setRecordings(const Workspace &workspace, int test);
 
 enum class Confirmation {
     NextRepetition, // the row is stored; the state is at the next repetition
-    TestCompleted,  // the last row is stored, the test is done, the next test's file is open
+    TestCompleted, // the last row is stored, the test is done, the next test's file is open
 };
 
 // Stores the row of the current repetition (ratings in sample order, see ratingRow) and moves
@@ -44,5 +44,4 @@ enum class Confirmation {
 // leaves the repetition unconfirmed and the listener can confirm it again: the rows confirmed
 // before stay in the file, and nothing is written twice.
 Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionState &state,
-                                         const std::array<QString, 5> &positionSamples,
-                                         const std::array<QString, 5> &ratings);
+    const std::array<QString, 5> &positionSamples, const std::array<QString, 5> &ratings);

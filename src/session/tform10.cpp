@@ -33,7 +33,7 @@ TForm10::TForm10(Services &services, Forms &forms)
     BitBtn5 = makeButton(5, QStringLiteral("Test 5"), 272, 104);
     BitBtn6 = makeButton(6, QStringLiteral("Test 6"), 272, 184);
     BitBtn7 = makeButton(7, QStringLiteral("Ukončit"), 152, 256);
-    m_testButtons = {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6};
+    m_testButtons = { BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6 };
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm10::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm10::BitBtn2Click);
@@ -70,12 +70,30 @@ void TForm10::testCompleted(int test)
         BitBtn7->setEnabled(true);
 }
 
-void TForm10::BitBtn1Click() { startTest(1); }
-void TForm10::BitBtn2Click() { startTest(2); }
-void TForm10::BitBtn3Click() { startTest(3); }
-void TForm10::BitBtn4Click() { startTest(4); }
-void TForm10::BitBtn5Click() { startTest(5); }
-void TForm10::BitBtn6Click() { startTest(6); }
+void TForm10::BitBtn1Click()
+{
+    startTest(1);
+}
+void TForm10::BitBtn2Click()
+{
+    startTest(2);
+}
+void TForm10::BitBtn3Click()
+{
+    startTest(3);
+}
+void TForm10::BitBtn4Click()
+{
+    startTest(4);
+}
+void TForm10::BitBtn5Click()
+{
+    startTest(5);
+}
+void TForm10::BitBtn6Click()
+{
+    startTest(6);
+}
 
 void TForm10::startTest(int test)
 {

@@ -52,5 +52,5 @@ private:
 
     Services &m_services;
     Forms &m_forms;
-    std::array<BitBtn *, 6> m_testButtons{};
+    std::array<BitBtn *, 6> m_testButtons {};
 };

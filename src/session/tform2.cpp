@@ -19,7 +19,7 @@
 
 static const QString kNextRepetition = QStringLiteral("Další test");
 static const QString kLastRepetition = QStringLiteral("Uložit a ukončit");
-static const int kSampleLefts[5] = {16, 152, 288, 424, 560};
+static const int kSampleLefts[5] = { 16, 152, 288, 424, 560 };
 
 TForm2::TForm2(Services &services, Forms &forms)
     : m_services(services)
@@ -146,11 +146,26 @@ void TForm2::Button1Click()
     showIndicator(m_controls, 2);
 }
 
-void TForm2::Button2Click() { playPosition(1); }
-void TForm2::Button3Click() { playPosition(2); }
-void TForm2::Button4Click() { playPosition(3); }
-void TForm2::Button5Click() { playPosition(4); }
-void TForm2::Button6Click() { playPosition(5); }
+void TForm2::Button2Click()
+{
+    playPosition(1);
+}
+void TForm2::Button3Click()
+{
+    playPosition(2);
+}
+void TForm2::Button4Click()
+{
+    playPosition(3);
+}
+void TForm2::Button5Click()
+{
+    playPosition(4);
+}
+void TForm2::Button6Click()
+{
+    playPosition(5);
+}
 
 void TForm2::playPosition(int position)
 {
@@ -165,11 +180,26 @@ void TForm2::playPosition(int position)
     showIndicator(m_controls, position - 1);
 }
 
-void TForm2::TrackBar1Change() { trackBarChange(1); }
-void TForm2::TrackBar2Change() { trackBarChange(2); }
-void TForm2::TrackBar3Change() { trackBarChange(3); }
-void TForm2::TrackBar4Change() { trackBarChange(4); }
-void TForm2::TrackBar5Change() { trackBarChange(5); }
+void TForm2::TrackBar1Change()
+{
+    trackBarChange(1);
+}
+void TForm2::TrackBar2Change()
+{
+    trackBarChange(2);
+}
+void TForm2::TrackBar3Change()
+{
+    trackBarChange(3);
+}
+void TForm2::TrackBar4Change()
+{
+    trackBarChange(4);
+}
+void TForm2::TrackBar5Change()
+{
+    trackBarChange(5);
+}
 
 void TForm2::trackBarChange(int position)
 {

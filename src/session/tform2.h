@@ -89,5 +89,5 @@ private:
     Services &m_services;
     Forms &m_forms;
     RatingControls m_controls;
-    std::array<QLabel *, 5> m_positionLabels{};
+    std::array<QLabel *, 5> m_positionLabels {};
 };

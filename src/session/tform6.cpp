@@ -29,11 +29,11 @@ static QRadioButton *makeRadio(QGroupBox *group, const char *name, const QString
 // Both buttons of a pair unchecked: an exclusive pair cannot be cleared while it is exclusive.
 static void clearPair(QRadioButton *first, QRadioButton *second)
 {
-    for (QRadioButton *radio : {first, second})
+    for (QRadioButton *radio : { first, second })
         radio->setAutoExclusive(false);
     first->setChecked(false);
     second->setChecked(false);
-    for (QRadioButton *radio : {first, second})
+    for (QRadioButton *radio : { first, second })
         radio->setAutoExclusive(true);
 }
 
@@ -129,8 +129,8 @@ void TForm6::Button1Click()
     const QuestionnaireAnswers given = answers();
     // Written whole: a failed save leaves the empty record of the session start, never a half one,
     // and the listener stays here to try again.
-    const Status status =
-        writeWholeFile(m_services.workspace.path(state.questionnaireRecord), questionnaireRecordLines(given));
+    const Status status
+        = writeWholeFile(m_services.workspace.path(state.questionnaireRecord), questionnaireRecordLines(given));
     if (!status) {
         m_services.messages.error(status.message());
         return;

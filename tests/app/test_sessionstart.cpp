@@ -35,8 +35,10 @@ void TestSessionStart::emptyRootGivesParticipantOne()
 {
     QFETCH(bool, questionnaireFolder);
     // N = 2, and lines after the last block that the session must not take.
-    QStringList lines = orderFileLines(ordersOf(2, {{4, 1, 5, 2, 3}}));
-    lines << " -- TEST 3 --" << "5" << "4";
+    QStringList lines = orderFileLines(ordersOf(2, { { 4, 1, 5, 2, 3 } }));
+    lines << " -- TEST 3 --"
+          << "5"
+          << "4";
     SessionApp app(lines);
     if (!questionnaireFolder)
         QVERIFY(QDir(app.ws.path("dotazniky")).removeRecursively());
@@ -51,14 +53,14 @@ void TestSessionStart::emptyRootGivesParticipantOne()
     QVERIFY(app.session.testRatingFile->isOpen());
     QVERIFY(QFileInfo(app.ws.path("dotazniky/dotaznik - 1.txt")).isFile());
     QCOMPARE(app.ws.read("dotazniky/dotaznik - 1.txt"), QByteArray());
-    QCOMPARE(app.workspace->listFiles(QString(), "*.csv"), QStringList{"test - 1a.csv"});
+    QCOMPARE(app.workspace->listFiles(QString(), "*.csv"), QStringList { "test - 1a.csv" });
 
     QVERIFY(app.questionnaire().isVisible());
     QCOMPARE(app.questionnaire().windowModality(), Qt::ApplicationModal);
     QVERIFY(!app.testList().isVisible());
     TForm2 &rating = app.rating();
     QCOMPARE(rating.Label4->text(), QStringLiteral("1/2"));
-    QCOMPARE(app.positionLabels(), QStringList({"1", "2", "3", "4", "5"}));
+    QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
     QCOMPARE(rating.Button7->text(), QStringLiteral("Další test"));
 }
 
@@ -192,7 +194,7 @@ void TestSessionStart::badInput()
 
 void TestSessionStart::secondSessionStartsClean()
 {
-    SessionApp app(ordersOf(2, {{5, 4, 3, 2, 1}}));
+    SessionApp app(ordersOf(2, { { 5, 4, 3, 2, 1 } }));
     app.pressTest();
     TForm6 &questionnaire = app.questionnaire();
     questionnaire.RadioButton1->click();
@@ -214,7 +216,7 @@ void TestSessionStart::secondSessionStartsClean()
     QCOMPARE(app.session.participantNumber, 2);
     QCOMPARE(app.ws.read("test - 2a.csv"), kHeader);
     QCOMPARE(app.session.currentRepetition, 1);
-    QCOMPARE(app.session.testDone, (std::array<bool, 6>{}));
+    QCOMPARE(app.session.testDone, (std::array<bool, 6> {}));
     QVERIFY(!questionnaire.RadioButton1->isChecked());
     QVERIFY(!questionnaire.RadioButton2->isChecked());
     QVERIFY(!questionnaire.RadioButton3->isChecked());
@@ -227,14 +229,14 @@ void TestSessionStart::secondSessionStartsClean()
     }
     TForm2 &rating = app.rating();
     QCOMPARE(rating.Label4->text(), QStringLiteral("1/2"));
-    QCOMPARE(app.positionLabels(), QStringList({"1", "2", "3", "4", "5"}));
+    QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
     QCOMPARE(rating.Button7->text(), QStringLiteral("Další test"));
     QCOMPARE(rating.TrackBar2->value(), 10);
     QCOMPARE(rating.Edit2->text(), QStringLiteral("1,0"));
 
     // The second listener's questionnaire is answered afresh.
     questionnaire.Button1->click();
-    QCOMPARE(app.messages.all, QStringList{"Zadej pohlaví."});
+    QCOMPARE(app.messages.all, QStringList { "Zadej pohlaví." });
 }
 
 QTEST_MAIN(TestSessionStart)

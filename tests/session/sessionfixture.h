@@ -2,8 +2,8 @@
 // A prepared workspace with a known order file, the program started on it, and the steps of a
 // listening session as a listener takes them (through the real windows and their handlers).
 
-#include "appfixture.h"
 #include "app/tform1.h"
+#include "appfixture.h"
 #include "platform/widgets/bitbtn.h"
 #include "platform/widgets/trackbar.h"
 #include "session/tform10.h"
@@ -23,10 +23,10 @@
 // `n` repetitions: the natural order first, then the given orders, then natural ones again.
 inline QVector<PresentationOrder> ordersOf(int n, const QVector<PresentationOrder> &after = {})
 {
-    QVector<PresentationOrder> orders{{1, 2, 3, 4, 5}};
+    QVector<PresentationOrder> orders { { 1, 2, 3, 4, 5 } };
     orders += after;
     while (orders.size() < n)
-        orders << PresentationOrder{1, 2, 3, 4, 5};
+        orders << PresentationOrder { 1, 2, 3, 4, 5 };
     orders.resize(n);
     return orders;
 }
@@ -52,8 +52,7 @@ struct SessionApp : AppFixture
     }
     explicit SessionApp(const QVector<PresentationOrder> &orders, bool withCheckMark = true)
         : SessionApp(orderFileLines(orders), withCheckMark)
-    {
-    }
+    { }
 
     TForm2 &rating() { return *forms->form2; }
     TForm6 &questionnaire() { return *forms->form6; }
@@ -73,7 +72,10 @@ struct SessionApp : AppFixture
         answerQuestionnaire();
     }
     BitBtn *testButton(int test) { return testList().findChild<BitBtn *>(QStringLiteral("BitBtn%1").arg(test)); }
-    TrackBar *slider(int position) { return rating().findChild<TrackBar *>(QStringLiteral("TrackBar%1").arg(position)); }
+    TrackBar *slider(int position)
+    {
+        return rating().findChild<TrackBar *>(QStringLiteral("TrackBar%1").arg(position));
+    }
     QLineEdit *edit(int position) { return rating().findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(position)); }
     QLabel *positionLabel(int position)
     {
@@ -87,7 +89,7 @@ struct SessionApp : AppFixture
         return texts;
     }
     // Sets the sliders of positions 1..5 (values 10..50) and confirms the repetition.
-    void confirm(const std::array<int, 5> &values = {10, 10, 10, 10, 10})
+    void confirm(const std::array<int, 5> &values = { 10, 10, 10, 10, 10 })
     {
         for (int k = 0; k < 5; ++k)
             slider(k + 1)->setValue(values[k]);

@@ -58,11 +58,11 @@ void TestRatingScreen::layout()
     QCOMPARE(form.Label1->text(), QStringLiteral("Odlišné"));
     QCOMPARE(form.Label2->text(), QStringLiteral("Stejné"));
     QCOMPARE(form.Label3->text(), QString(131, QLatin1Char('_')));
-    for (QLabel *label : {form.Label5, form.Label6, form.Label7, form.Label8, form.Label9}) {
+    for (QLabel *label : { form.Label5, form.Label6, form.Label7, form.Label8, form.Label9 }) {
         QVERIFY(!label->isVisible());
         QCOMPARE(label->y(), 138); // just below the sample buttons
     }
-    for (QLabel *image : {form.Image1, form.Image2, form.Image3, form.Image4, form.Image5})
+    for (QLabel *image : { form.Image1, form.Image2, form.Image3, form.Image4, form.Image5 })
         QVERIFY(!image->isVisible());
     QVERIFY(!form.Timer1->isActive());
     QCOMPARE(form.Timer1->interval(), 2500);
@@ -83,22 +83,22 @@ void TestRatingScreen::layout()
     QVERIFY(groove);
     // The set of the test is decoded ahead.
     QCOMPARE(app.sound.preloaded,
-             QStringList({app.ws.path("vzorky1/reference.wav"), app.ws.path("vzorky1/vzorek_1.wav"),
-                          app.ws.path("vzorky1/vzorek_2.wav"), app.ws.path("vzorky1/vzorek_3.wav"),
-                          app.ws.path("vzorky1/vzorek_4.wav"), app.ws.path("vzorky1/vzorek_5.wav")}));
+        QStringList({ app.ws.path("vzorky1/reference.wav"), app.ws.path("vzorky1/vzorek_1.wav"),
+            app.ws.path("vzorky1/vzorek_2.wav"), app.ws.path("vzorky1/vzorek_3.wav"),
+            app.ws.path("vzorky1/vzorek_4.wav"), app.ws.path("vzorky1/vzorek_5.wav") }));
 }
 
 void TestRatingScreen::presentationOrderMapping()
 {
-    SessionApp app(ordersOf(3, {{3, 1, 5, 2, 4}}));
+    SessionApp app(ordersOf(3, { { 3, 1, 5, 2, 4 } }));
     app.startAndAnswer();
     app.testButton(1)->click();
     TForm2 &form = app.rating();
-    QCOMPARE(app.positionLabels(), QStringList({"1", "2", "3", "4", "5"}));
+    QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
     app.confirm();
 
     QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
-    QCOMPARE(app.positionLabels(), QStringList({"3", "1", "5", "2", "4"}));
+    QCOMPARE(app.positionLabels(), QStringList({ "3", "1", "5", "2", "4" }));
     form.Button2->click(); // "Vzorek 1"
     QCOMPARE(app.sound.played.last(), app.ws.path("vzorky1/vzorek_3.wav"));
     form.Button6->click(); // "Vzorek 5"
@@ -110,8 +110,9 @@ void TestRatingScreen::presentationOrderMapping()
     QCOMPARE(form.Edit1->text(), QStringLiteral("3,5"));
     form.Button7->click();
     QCOMPARE(app.ws.read("test - 1a.csv"),
-             kHeader + "1,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
-                       "2,\"1,0\",\"1,0\",\"3,5\",\"1,0\",\"1,0\",\r\n");
+        kHeader
+            + "1,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
+              "2,\"1,0\",\"1,0\",\"3,5\",\"1,0\",\"1,0\",\r\n");
     // The next repetition starts from the bottom, in its own order, and is the last one.
     QCOMPARE(form.TrackBar1->value(), 10);
     QCOMPARE(form.Edit1->text(), QStringLiteral("1,0"));
@@ -133,7 +134,7 @@ void TestRatingScreen::entriesThatAreNoSampleSoundTheAlert_data()
 void TestRatingScreen::entriesThatAreNoSampleSoundTheAlert()
 {
     QFETCH(QString, entry);
-    QStringList lines = orderFileLines(ordersOf(2, {{2, 1, 3, 4, 5}}));
+    QStringList lines = orderFileLines(ordersOf(2, { { 2, 1, 3, 4, 5 } }));
     if (entry.isNull())
         lines = lines.mid(0, 9); // the file ends after the heading of repetition 2
     else
@@ -146,7 +147,7 @@ void TestRatingScreen::entriesThatAreNoSampleSoundTheAlert()
     app.confirm();
     app.sound.played.clear();
     app.rating().Button3->click(); // position 2
-    QCOMPARE(app.sound.played, QStringList{"<alert>"});
+    QCOMPARE(app.sound.played, QStringList { "<alert>" });
     QVERIFY(app.rating().Image2->isVisible());
 }
 
@@ -220,7 +221,8 @@ void TestRatingScreen::indicatorsHiddenBySingleTick()
     QVERIFY(form.Image2->isVisible());
     QVERIFY(form.Image3->isVisible());
     QVERIFY(form.Timer1->remainingTime() <= remaining);
-    QCOMPARE(app.sound.played, QStringList({app.ws.path("vzorky1/reference.wav"), app.ws.path("vzorky1/vzorek_2.wav")}));
+    QCOMPARE(
+        app.sound.played, QStringList({ app.ws.path("vzorky1/reference.wav"), app.ws.path("vzorky1/vzorek_2.wav") }));
 
     // The one tick, 2500 ms after the first press, hides both.
     QTRY_VERIFY_WITH_TIMEOUT(!form.Image3->isVisible(), 5000);
@@ -244,9 +246,9 @@ void TestRatingScreen::singleRepetitionCompletesAtOnce()
     TForm2 &form = app.rating();
     QCOMPARE(form.Button7->text(), QStringLiteral("Uložit a ukončit"));
     QCOMPARE(form.Label4->text(), QStringLiteral("1/1"));
-    app.confirm({10, 20, 30, 40, 50});
+    app.confirm({ 10, 20, 30, 40, 50 });
 
-    QCOMPARE(app.messages.all, QStringList{"Testování bylo úspěšně dokončeno."});
+    QCOMPARE(app.messages.all, QStringList { "Testování bylo úspěšně dokončeno." });
     QVERIFY(!form.isVisible());
     QVERIFY(app.testList().isVisible());
     QCOMPARE(app.ws.read("test - 1a.csv"), kHeader + "1,\"1,0\",\"2,0\",\"3,0\",\"4,0\",\"5,0\",\r\n");
@@ -263,7 +265,7 @@ void TestRatingScreen::missingCheckMarkStillCompletes()
     SessionApp app(ordersOf(1), false);
     app.startAndAnswer();
     app.runTest(1);
-    QCOMPARE(app.messages.all, QStringList{"Testování bylo úspěšně dokončeno."});
+    QCOMPARE(app.messages.all, QStringList { "Testování bylo úspěšně dokončeno." });
     QVERIFY(app.session.testDone[0]);
     QVERIFY(!app.testButton(1)->hasGlyph());
     QVERIFY(app.testButton(2)->isEnabled());
@@ -272,11 +274,11 @@ void TestRatingScreen::missingCheckMarkStillCompletes()
 
 void TestRatingScreen::restartAfterEarlyCloseStartsFreshFile()
 {
-    SessionApp app(ordersOf(3, {{2, 3, 4, 5, 1}, {5, 4, 3, 2, 1}}));
+    SessionApp app(ordersOf(3, { { 2, 3, 4, 5, 1 }, { 5, 4, 3, 2, 1 } }));
     app.startAndAnswer();
     app.testButton(1)->click();
-    app.confirm({50, 50, 50, 50, 50});
-    app.confirm({40, 40, 40, 40, 40});
+    app.confirm({ 50, 50, 50, 50, 50 });
+    app.confirm({ 40, 40, 40, 40, 40 });
     QCOMPARE(app.rating().Label4->text(), QStringLiteral("3/3"));
     app.rating().close(); // the close box: the attempt is abandoned
     QVERIFY(!app.rating().isVisible());
@@ -289,17 +291,19 @@ void TestRatingScreen::restartAfterEarlyCloseStartsFreshFile()
     QVERIFY(form.isVisible());
     QCOMPARE(form.Label4->text(), QStringLiteral("1/3"));
     QCOMPARE(form.Button7->text(), QStringLiteral("Další test"));
-    QCOMPARE(app.positionLabels(), QStringList({"1", "2", "3", "4", "5"}));
+    QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
     QCOMPARE(form.TrackBar1->value(), 10);
     QCOMPARE(form.Edit1->text(), QStringLiteral("1,0"));
     QCOMPARE(app.ws.read("test - 1a.csv"), kHeader);
 
-    app.confirm({20, 10, 10, 10, 10});
-    app.confirm({20, 10, 10, 10, 10}); // position 1 presented sample 2
-    app.confirm({20, 10, 10, 10, 10}); // position 1 presented sample 5
-    QCOMPARE(app.ws.read("test - 1a.csv"), kHeader + "1,\"2,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
-                                                     "2,\"1,0\",\"2,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
-                                                     "3,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"2,0\",\r\n");
+    app.confirm({ 20, 10, 10, 10, 10 });
+    app.confirm({ 20, 10, 10, 10, 10 }); // position 1 presented sample 2
+    app.confirm({ 20, 10, 10, 10, 10 }); // position 1 presented sample 5
+    QCOMPARE(app.ws.read("test - 1a.csv"),
+        kHeader
+            + "1,\"2,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
+              "2,\"1,0\",\"2,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
+              "3,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"2,0\",\r\n");
     QVERIFY(app.session.testDone[0]);
 }
 
@@ -311,18 +315,18 @@ void TestRatingScreen::rowWriteErrorKeepsRepetitionForRetry()
     SessionApp app(ordersOf(3));
     app.startAndAnswer();
     app.testButton(1)->click();
-    app.confirm({30, 10, 10, 10, 10});
+    app.confirm({ 30, 10, 10, 10, 10 });
     const QByteArray firstRow = kHeader + "1,\"3,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n";
     QCOMPARE(app.ws.read("test - 1a.csv"), firstRow);
 
     // The file may not grow any more (as on a full disk): the next row cannot be written.
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
+    rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit limit = old;
     limit.rlim_cur = rlim_t(firstRow.size());
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    app.confirm({45, 10, 10, 10, 10});
+    app.confirm({ 45, 10, 10, 10, 10 });
     setrlimit(RLIMIT_FSIZE, &old);
 
     QCOMPARE(app.messages.errors.size(), 1);
@@ -347,7 +351,7 @@ void TestRatingScreen::nextFileCreationErrorKeepsTestOpen()
     app.testButton(1)->click();
     app.confirm();
     app.ws.mkdir("test - 1b.csv"); // a folder where the next test's file belongs
-    app.confirm({10, 10, 10, 10, 27});
+    app.confirm({ 10, 10, 10, 10, 27 });
 
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors[0].contains("test - 1b.csv"), qPrintable(app.messages.errors[0]));
@@ -362,9 +366,11 @@ void TestRatingScreen::nextFileCreationErrorKeepsTestOpen()
     QVERIFY(QDir(app.ws.path("test - 1b.csv")).removeRecursively());
     app.messages.clear();
     app.rating().Button7->click();
-    QCOMPARE(app.messages.all, QStringList{"Testování bylo úspěšně dokončeno."});
-    QCOMPARE(app.ws.read("test - 1a.csv"), kHeader + "1,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
-                                                     "2,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"2,7\",\r\n");
+    QCOMPARE(app.messages.all, QStringList { "Testování bylo úspěšně dokončeno." });
+    QCOMPARE(app.ws.read("test - 1a.csv"),
+        kHeader
+            + "1,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
+              "2,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"2,7\",\r\n");
     QCOMPARE(app.ws.read("test - 1b.csv"), kHeader);
     QVERIFY(app.testButton(2)->isEnabled());
 }

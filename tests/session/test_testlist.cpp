@@ -55,7 +55,7 @@ void TestTestList::questionnaireLayout()
 
 void TestTestList::questionnaireRefused_data()
 {
-    QTest::addColumn<int>("sex");        // 0 none, 1 muž, 2 žena
+    QTest::addColumn<int>("sex"); // 0 none, 1 muž, 2 žena
     QTest::addColumn<int>("experience"); // 0 none, 3 ano, 4 ne
     QTest::addColumn<QString>("message");
     QTest::newRow("nothing chosen: sex first") << 0 << 0 << "Zadej pohlaví.";
@@ -76,7 +76,7 @@ void TestTestList::questionnaireRefused()
     if (experience)
         form.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(experience))->click();
     form.Button1->click();
-    QCOMPARE(app.messages.all, QStringList{message});
+    QCOMPARE(app.messages.all, QStringList { message });
     QVERIFY(form.isVisible());
     QVERIFY(!app.testList().isVisible());
     QCOMPARE(app.ws.read("dotazniky/dotaznik - 1.txt"), QByteArray());
@@ -169,8 +169,8 @@ void TestTestList::testListLayout()
     QCOMPARE(form.windowTitle(), QStringLiteral("Seznam testů"));
     QCOMPARE(form.size(), QSize(420, 323));
     QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
-    const QRect geometries[] = {{32, 24, 120, 38},  {32, 104, 120, 38},  {32, 184, 120, 38},  {272, 24, 120, 38},
-                                {272, 104, 120, 38}, {272, 184, 120, 38}, {152, 256, 120, 38}};
+    const QRect geometries[] = { { 32, 24, 120, 38 }, { 32, 104, 120, 38 }, { 32, 184, 120, 38 }, { 272, 24, 120, 38 },
+        { 272, 104, 120, 38 }, { 272, 184, 120, 38 }, { 152, 256, 120, 38 } };
     for (int n = 1; n <= 7; ++n) {
         BitBtn *button = app.testButton(n);
         QCOMPARE(button->text(), n <= 6 ? QStringLiteral("Test %1").arg(n) : QStringLiteral("Ukončit"));
@@ -195,7 +195,7 @@ void TestTestList::sixTestsInTurn()
 {
     // N = 2; the second repetition presents 2, 3, 4, 5, 1. In test t the slider of position k
     // is set to 10 + t + k in repetition 1 and to 20 + t + k in repetition 2.
-    SessionApp app(ordersOf(2, {{2, 3, 4, 5, 1}}));
+    SessionApp app(ordersOf(2, { { 2, 3, 4, 5, 1 } }));
     app.startAndAnswer();
     for (int t = 1; t <= 6; ++t) {
         for (int n = 1; n <= 6; ++n)
@@ -204,14 +204,14 @@ void TestTestList::sixTestsInTurn()
         app.testButton(t)->click();
         QVERIFY(app.rating().isVisible());
         QCOMPARE(app.rating().Label4->text(), QStringLiteral("1/2"));
-        QCOMPARE(app.positionLabels(), QStringList({"1", "2", "3", "4", "5"}));
+        QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
         QCOMPARE(app.sound.preloaded.first(), app.ws.path(QStringLiteral("vzorky%1/reference.wav").arg(t)));
         app.rating().Button4->click();
         QCOMPARE(app.sound.played.last(), app.ws.path(QStringLiteral("vzorky%1/vzorek_3.wav").arg(t)));
-        app.confirm({10 + t + 1, 10 + t + 2, 10 + t + 3, 10 + t + 4, 10 + t + 5});
+        app.confirm({ 10 + t + 1, 10 + t + 2, 10 + t + 3, 10 + t + 4, 10 + t + 5 });
         app.rating().Button4->click();
         QCOMPARE(app.sound.played.last(), app.ws.path(QStringLiteral("vzorky%1/vzorek_4.wav").arg(t)));
-        app.confirm({20 + t + 1, 20 + t + 2, 20 + t + 3, 20 + t + 4, 20 + t + 5});
+        app.confirm({ 20 + t + 1, 20 + t + 2, 20 + t + 3, 20 + t + 4, 20 + t + 5 });
         QVERIFY(!app.rating().isVisible());
         QVERIFY(app.testButton(t)->hasGlyph());
     }
@@ -230,8 +230,8 @@ void TestTestList::sixTestsInTurn()
         QCOMPARE(app.ws.read(app.ratingFile(t)), expected);
     }
     QCOMPARE(app.workspace->listFiles(QString(), "*.csv"),
-             QStringList({"test - 1a.csv", "test - 1b.csv", "test - 1c.csv", "test - 1d.csv", "test - 1e.csv",
-                          "test - 1f.csv"}));
+        QStringList(
+            { "test - 1a.csv", "test - 1b.csv", "test - 1c.csv", "test - 1d.csv", "test - 1e.csv", "test - 1f.csv" }));
     QVERIFY(app.testButton(7)->isEnabled());
     QVERIFY(!app.session.testRatingFile->isOpen());
 
