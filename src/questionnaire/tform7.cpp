@@ -1,6 +1,104 @@
 #include "questionnaire/tform7.h"
 
+#include "platform/chartimage.h"
+#include "platform/messages.h"
 #include "platform/widgets/window.h"
+#include "questionnaire/statistics.h"
+#include "workspace/workspace.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QLegend>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace {
+
+const int kFirstAge = 10;
+const int kLastAge = 90;
+
+QFont pixelFont(int pixels, bool bold)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QChartView *makeChartView(QWidget *parent, const char *name, const QString &title, const QRect &geometry)
+{
+    auto *chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setTitle(title);
+    chart->setTitleFont(pixelFont(15, true));
+    chart->setTitleBrush(QColor(0, 0, 255));
+    chart->setBackgroundBrush(parent->palette().color(QPalette::Button));
+    chart->setBackgroundRoundness(0);
+    chart->legend()->hide();
+
+    auto *view = new QChartView(chart, parent);
+    view->setObjectName(QLatin1String(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(chart->backgroundBrush());
+    view->setGeometry(geometry);
+    view->setAccessibleName(title);
+    // Lay the chart out now: the chart component themes its series when it first gets a size,
+    // which would otherwise undo the slices' own styling at the first image or showing.
+    chart->resize(geometry.size());
+    chart->layout()->activate();
+    return view;
+}
+
+QPieSeries *makePie(QChartView *view, const char *name)
+{
+    auto *series = new QPieSeries;
+    series->setObjectName(QLatin1String(name));
+    series->setPieSize(0.55);
+    view->chart()->addSeries(series);
+    // Room beside the pie for the marks, so that none is cut short.
+    view->chart()->setMargins(QMargins(2, 2, 2, 2));
+    return series;
+}
+
+// Replaces the slices of `series` by one slice per (label, value, colour). A slice's mark is its
+// label and share; a slice of value 0 has no area, so its mark stays hidden rather than sitting on
+// top of the other slice's mark.
+void fillPie(QPieSeries *series, const QVector<std::tuple<QString, int, QColor>> &slices)
+{
+    series->clear();
+    int total = 0;
+    for (const auto &slice : slices)
+        total += std::get<1>(slice);
+    QList<QPieSlice *> added;
+    for (const auto &[label, value, colour] : slices)
+        added << new QPieSlice(pieSliceLabel(label, value, total), value);
+    // Appending restyles every slice of the series with the chart's theme; style them afterwards.
+    series->append(added);
+    for (int i = 0; i < added.size(); ++i) {
+        QPieSlice *slice = added[i];
+        slice->setColor(std::get<2>(slices[i]));
+        // No outline: a full circle would show its seam as a line from the centre.
+        slice->setPen(Qt::NoPen);
+        slice->setLabelFont(pixelFont(12, false));
+        slice->setLabelBrush(QColor(0, 0, 0));
+        slice->setLabelArmLengthFactor(0.15);
+        slice->setLabelVisible(std::get<1>(slices[i]) > 0);
+    }
+}
+
+QFont axisTitleFont()
+{
+    return pixelFont(13, false);
+}
+
+} // namespace
 
 TForm7::TForm7(Services &services, Forms &forms)
     : m_services(services)
@@ -8,9 +106,105 @@ TForm7::TForm7(Services &services, Forms &forms)
 {
     setObjectName(QStringLiteral("Form7"));
     configureWindow(this, QStringLiteral("Vyhodnocení dotazníků"), 765, 638, TitleButtons::MinimizeClose);
+    setPixelFont(this, 13);
+
+    Chart1 = makeChartView(this, "Chart1", QStringLiteral("Pohlaví"), QRect(24, 8, 352, 307));
+    Chart2 = makeChartView(this, "Chart2", QStringLiteral("Zkušenost s testováním"), QRect(392, 8, 352, 307));
+    Chart3 = makeChartView(this, "Chart3", QStringLiteral("Věkové rozložení"), QRect(24, 328, 720, 296));
+    Chart1PieSeries1 = makePie(Chart1, "Chart1PieSeries1");
+    Chart2PieSeries1 = makePie(Chart2, "Chart2PieSeries1");
+
+    // One bar per age 10..90 at positions 0..80; the bottom axis labels every tenth position
+    // with its age.
+    QChart *ages = Chart3->chart();
+    Chart3BarSeries1 = new QBarSeries;
+    Chart3BarSeries1->setObjectName(QStringLiteral("Chart3BarSeries1"));
+    Chart3BarSeries1->setBarWidth(0.7);
+    m_ageBars = new QBarSet(QString());
+    m_ageBars->setColor(QColor(0, 255, 0));
+    m_ageBars->setBorderColor(QColor(0, 128, 0));
+    Chart3BarSeries1->append(m_ageBars);
+    ages->addSeries(Chart3BarSeries1);
+
+    auto *ageAxis = new QCategoryAxis;
+    ageAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    ageAxis->setRange(-1, kLastAge - kFirstAge + 1);
+    for (int age = kFirstAge; age <= kLastAge; age += 10)
+        ageAxis->append(QString::number(age), age - kFirstAge);
+    ageAxis->setTitleText(QStringLiteral("věk"));
+    ageAxis->setTitleFont(axisTitleFont());
+    ageAxis->setTitleBrush(QColor(0, 0, 255));
+    ageAxis->setGridLineVisible(false);
+    ages->addAxis(ageAxis, Qt::AlignBottom);
+    Chart3BarSeries1->attachAxis(ageAxis);
+
+    auto *countAxis = new QValueAxis;
+    countAxis->setLabelFormat(QStringLiteral("%d"));
+    const CountAxisScale scale = countAxisScale(0);
+    countAxis->setRange(0, scale.top);
+    countAxis->setTickCount(scale.top / scale.step + 1);
+    countAxis->setTitleText(QStringLiteral("počet testovaných"));
+    countAxis->setTitleFont(axisTitleFont());
+    countAxis->setTitleBrush(QColor(0, 0, 255));
+    ages->addAxis(countAxis, Qt::AlignLeft);
+    Chart3BarSeries1->attachAxis(countAxis);
 }
 
-void TForm7::evaluate()
+void TForm7::showTotals(const QuestionnaireTotals &totals)
 {
+    fillPie(Chart1PieSeries1, {{QStringLiteral("muž"), totals.men, QColor(0, 255, 255)},
+                               {QStringLiteral("žena"), totals.women, QColor(255, 255, 0)}});
+    fillPie(Chart2PieSeries1, {{QStringLiteral("ano"), totals.experienced, QColor(0, 255, 0)},
+                               {QStringLiteral("ne"), totals.inexperienced, QColor(255, 0, 0)}});
+
+    m_ageBars->remove(0, m_ageBars->count());
+    QList<qreal> heights;
+    for (const int count : totals.ageCounts)
+        heights << count;
+    m_ageBars->append(heights);
+
+    const int highest = *std::max_element(totals.ageCounts.begin(), totals.ageCounts.end());
+    const CountAxisScale scale = countAxisScale(highest);
+    auto *countAxis = qobject_cast<QValueAxis *>(Chart3->chart()->axes(Qt::Vertical).value(0));
+    countAxis->setRange(0, scale.top);
+    countAxis->setTickCount(scale.top / scale.step + 1);
+}
+
+bool TForm7::evaluate()
+{
+    const QuestionnaireStatistics statistics = readQuestionnaireStatistics(m_services.workspace);
+    switch (statistics.outcome) {
+    case QuestionnaireStatistics::Outcome::NoRecords:
+        m_services.messages.inform(statistics.message);
+        return false;
+    case QuestionnaireStatistics::Outcome::Failed:
+        m_services.messages.error(statistics.message);
+        return false;
+    case QuestionnaireStatistics::Outcome::Counted:
+        break;
+    }
+
+    showTotals(statistics.totals);
+    if (const Status written = writeQuestionnaireSummary(m_services.workspace, statistics.totals); !written) {
+        m_services.messages.error(written.message());
+        return false;
+    }
+    const std::pair<QChartView *, QString> images[] = {
+        {Chart1, sexChartImage()}, {Chart2, experienceChartImage()}, {Chart3, ageChartImage()}};
+    for (const auto &[view, relative] : images) {
+        const Status saved = saveChartPng(view->chart(), view->size(), m_services.workspace.path(relative));
+        if (!saved) {
+            m_services.messages.error(saved.message());
+            return false;
+        }
+    }
     showModeless(this);
+    return true;
+}
+
+void TForm7::clearCharts()
+{
+    Chart1PieSeries1->clear();
+    Chart2PieSeries1->clear();
+    m_ageBars->remove(0, m_ageBars->count());
 }
