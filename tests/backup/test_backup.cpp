@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QPieSeries>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -61,6 +62,30 @@ static bool isEmptySeries(const TForm7 &charts)
         && charts.Chart3BarSeries1->barSets().first()->count() == 0;
 }
 
+// Makes a file or folder impossible to delete or to add entries to, also for root (the
+// immutable attribute), and undoes it when the guard ends so the temporary folder can go.
+class Immutable
+{
+public:
+    explicit Immutable(const QString &path) : m_path(path) { m_ok = chattr("+i"); }
+    ~Immutable()
+    {
+        if (m_ok)
+            chattr("-i");
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool chattr(const char *flag) const
+    {
+        QProcess process;
+        process.start("chattr", {flag, m_path});
+        return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    QString m_path;
+    bool m_ok = false;
+};
+
 class TestBackup : public QObject
 {
     Q_OBJECT
@@ -69,6 +94,8 @@ private slots:
     void secondBackupInTheSameMinute();
     void onlyResultAndQuestionnaireFilesMove();
     void fileThatCannotBeCopiedStays();
+    void sourceThatCannotBeDeletedStays();
+    void folderThatCannotBeCreated();
     void nothingHappens_data();
     void nothingHappens();
 };
@@ -236,6 +263,56 @@ void TestBackup::fileThatCannotBeCopiedStays()
     QVERIFY(!backedUp.contains("test - 2_3.png"));
     QVERIFY(!ws.exists("test - 2.csv"));
     QVERIFY(!forms.form9->isVisible());
+}
+
+void TestBackup::sourceThatCannotBeDeletedStays()
+{
+    AppFixture app;
+    const TempWorkspace &ws = app.ws;
+    ws.mkdir("dotazniky");
+    writeListener(ws, 1);
+    writeListener(ws, 2);
+    Immutable locked(ws.path("test - 1_5.png"));
+    if (!locked.ok())
+        QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
+    Forms &forms = app.start();
+    forms.form1->Button5->click();
+    forms.form9->Button1->click();
+
+    QCOMPARE(app.messages.informed, QStringList());
+    QCOMPARE(app.messages.errors.size(), 1);
+    QVERIFY2(app.messages.errors.first().contains("test - 1_5.png"), qPrintable(app.messages.errors.first()));
+    QCOMPARE(ws.read("test - 1_5.png"), QByteArray("image 1/5"));
+    // The copy is complete; only the original could not be removed.
+    QCOMPARE(ws.read(kFolder + "/test - 1_5.png"), QByteArray("image 1/5"));
+    QVERIFY(!ws.exists("test - 1.csv"));
+    QVERIFY(!ws.exists("test - 1_6.png"));
+}
+
+void TestBackup::folderThatCannotBeCreated()
+{
+    AppFixture app;
+    const TempWorkspace &ws = app.ws;
+    ws.mkdir("dotazniky");
+    writeListener(ws, 1);
+    Immutable locked(ws.root());
+    if (!locked.ok())
+        QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
+    const QMap<QString, QByteArray> before = snapshot(ws);
+    Forms &forms = app.start();
+    forms.form1->Button5->click();
+    forms.form9->Button1->click();
+
+    QCOMPARE(app.messages.informed, QStringList());
+    QCOMPARE(app.messages.errors.size(), 1);
+    const QString message = app.messages.errors.first();
+    QVERIFY2(message.contains(kFolder) && message.contains("test - 1.csv") && message.contains("dotaznik - 1.txt"),
+             qPrintable(message));
+    QVERIFY(!ws.exists(kFolder));
+    // Every result stays; the questionnaire folder only has its summary and images refreshed.
+    const QMap<QString, QByteArray> after = snapshot(ws);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 void TestBackup::nothingHappens_data()
