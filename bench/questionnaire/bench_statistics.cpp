@@ -45,6 +45,6 @@ int main(int argc, char *argv[])
     std::sort(times.begin(), times.end());
     std::printf("questionnaire statistics, %d records, three PNG images, %d runs: median %.1f ms, min %.1f ms, "
                 "max %.1f ms (target: median <= 500 ms)\n",
-                records, runs, times[runs / 2], times.first(), times.last());
+        records, runs, times[runs / 2], times.first(), times.last());
     return times[runs / 2] <= 500.0 ? 0 : 2;
 }

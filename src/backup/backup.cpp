@@ -67,8 +67,8 @@ QString folderName()
 bool hasResultFiles(const Workspace &workspace)
 {
     const QStringList files = workspace.listFiles(QString(), QStringLiteral("*.csv"));
-    return std::any_of(files.begin(), files.end(),
-                       [](const QString &name) { return resultPattern().match(name).hasMatch(); });
+    return std::any_of(
+        files.begin(), files.end(), [](const QString &name) { return resultPattern().match(name).hasMatch(); });
 }
 
 QString freeBackupFolderName(const Workspace &workspace, const QString &base)
@@ -100,19 +100,19 @@ QVector<BackupItem> planBackup(const Workspace &workspace)
     for (const auto &[number, files] : participants) {
         Q_UNUSED(number);
         if (!files.result.isEmpty())
-            items.append({files.result});
+            items.append({ files.result });
         for (const QString &chart : files.charts) {
             if (!chart.isEmpty())
-                items.append({chart});
+                items.append({ chart });
         }
         if (!files.record.isEmpty())
-            items.append({files.record});
+            items.append({ files.record });
     }
-    for (const char *name : {"dotazniky.csv", "pohlavi.png", "vekove_rozlozeni.png", "zkusenosti.png"}) {
+    for (const char *name : { "dotazniky.csv", "pohlavi.png", "vekove_rozlozeni.png", "zkusenosti.png" }) {
         const QString relative = names::join(folderName(), QLatin1String(name));
         const QFileInfo info(workspace.path(relative));
         if (info.exists() || info.isSymLink())
-            items.append({relative});
+            items.append({ relative });
     }
     return items;
 }
@@ -165,7 +165,8 @@ static MoveResult moveOne(const QString &source, const QString &destination, QSt
     }
     QFile original(source);
     if (!original.remove()) {
-        *reason = QStringLiteral("zkopírován je, ale z pracovní složky ho nelze smazat (%1)").arg(original.errorString());
+        *reason
+            = QStringLiteral("zkopírován je, ale z pracovní složky ho nelze smazat (%1)").arg(original.errorString());
         return MoveResult::Failed;
     }
     return MoveResult::Moved;

@@ -11,8 +11,8 @@
 
 class Workspace;
 
-QString noBackupDataMessage();       // "Žádná data k záloze."
-QString backupCompletedMessage();    // "Zálohování bylo dokončeno."
+QString noBackupDataMessage(); // "Žádná data k záloze."
+QString backupCompletedMessage(); // "Zálohování bylo dokončeno."
 
 // True when the workspace root holds a participant result file "test - <n>.csv" of any number.
 // Numbers are never reused, so results need not start at 1; the per-test files of a session
@@ -41,10 +41,10 @@ QVector<BackupItem> planBackup(const Workspace &workspace);
 
 struct BackupReport
 {
-    QString folder;        // the backup folder's name in the workspace root
-    QStringList moved;     // relative names, in the order moved
-    QStringList stayed;    // relative names still in the workspace
-    QStringList problems;  // one Czech line per name in `stayed`, giving the reason
+    QString folder; // the backup folder's name in the workspace root
+    QStringList moved; // relative names, in the order moved
+    QStringList stayed; // relative names still in the workspace
+    QStringList problems; // one Czech line per name in `stayed`, giving the reason
     QString folderProblem; // why the backup folder could not be made; empty when it was
     bool complete() const { return stayed.isEmpty() && folderProblem.isEmpty(); }
 };

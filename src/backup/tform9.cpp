@@ -1,9 +1,9 @@
 #include "backup/tform9.h"
 
 #include "backup/backup.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/widgets/window.h"
-#include "platform/clock.h"
 #include "questionnaire/tform7.h"
 #include "workspace/workspace.h"
 

@@ -50,10 +50,10 @@ QVector<RecordFile> findQuestionnaireRecords(const Workspace &workspace)
     for (const QString &file : files) {
         quint64 number = 0;
         if (isQuestionnaireRecordName(file, &number))
-            records.append({number, file});
+            records.append({ number, file });
     }
-    std::sort(records.begin(), records.end(),
-              [](const RecordFile &a, const RecordFile &b) { return a.number < b.number; });
+    std::sort(
+        records.begin(), records.end(), [](const RecordFile &a, const RecordFile &b) { return a.number < b.number; });
     return records;
 }
 
@@ -93,8 +93,8 @@ QuestionnaireStatistics readQuestionnaireStatistics(const Workspace &workspace)
             return result;
         }
         // A negative flag would subtract a listener from the totals and turn a pie slice negative.
-        const int flags[] = {record->male, record->female, record->experienced, record->inexperienced};
-        const int lineOf[] = {2, 4, 8, 10};
+        const int flags[] = { record->male, record->female, record->experienced, record->inexperienced };
+        const int lineOf[] = { 2, 4, 8, 10 };
         for (int i = 0; i < 4; ++i) {
             if (flags[i] < 0) {
                 result.outcome = QuestionnaireStatistics::Outcome::Failed;
@@ -130,10 +130,10 @@ CountAxisScale countAxisScale(int maxCount)
     const int steps = 5;
     qint64 magnitude = 1;
     for (;;) {
-        for (const int factor : {1, 2, 5}) {
+        for (const int factor : { 1, 2, 5 }) {
             const qint64 step = factor * magnitude;
             if (step * steps >= maxCount)
-                return {int(step * steps), int(step)};
+                return { int(step * steps), int(step) };
         }
         magnitude *= 10;
     }

@@ -30,14 +30,14 @@ QVector<RecordFile> findQuestionnaireRecords(const Workspace &workspace);
 struct QuestionnaireStatistics
 {
     enum class Outcome {
-        Counted,   // every record was read; `totals` hold the counts
+        Counted, // every record was read; `totals` hold the counts
         NoRecords, // no record at all: noQuestionnaireDataMessage(), nothing to write
-        Failed,    // a record could not be read or is damaged: `message` names it
+        Failed, // a record could not be read or is damaged: `message` names it
     };
     Outcome outcome = Outcome::NoRecords;
     QString message;
     QuestionnaireTotals totals;
-    int recordsRead = 0;  // records counted into the totals
+    int recordsRead = 0; // records counted into the totals
     int emptyRecords = 0; // records without any text (see readQuestionnaireStatistics)
 };
 
@@ -51,10 +51,10 @@ QuestionnaireStatistics readQuestionnaireStatistics(const Workspace &workspace);
 Status writeQuestionnaireSummary(const Workspace &workspace, const QuestionnaireTotals &totals);
 
 // Relative names of the summary and the three chart images inside the workspace.
-QString questionnaireSummaryFile();  // dotazniky/dotazniky.csv
-QString sexChartImage();             // dotazniky/pohlavi.png
-QString experienceChartImage();      // dotazniky/zkusenosti.png
-QString ageChartImage();             // dotazniky/vekove_rozlozeni.png
+QString questionnaireSummaryFile(); // dotazniky/dotazniky.csv
+QString sexChartImage(); // dotazniky/pohlavi.png
+QString experienceChartImage(); // dotazniky/zkusenosti.png
+QString ageChartImage(); // dotazniky/vekove_rozlozeni.png
 
 // The mark of a pie slice: its label, a blank, its share of `total` in percent with two decimals
 // and a decimal comma, and "%": ("muž", 5, 8) gives "muž 62,50%". A total of 0 gives 0,00%.

@@ -152,10 +152,12 @@ TForm7::TForm7(Services &services, Forms &forms)
 
 void TForm7::showTotals(const QuestionnaireTotals &totals)
 {
-    fillPie(Chart1PieSeries1, {{QStringLiteral("muž"), totals.men, QColor(0, 255, 255)},
-                               {QStringLiteral("žena"), totals.women, QColor(255, 255, 0)}});
-    fillPie(Chart2PieSeries1, {{QStringLiteral("ano"), totals.experienced, QColor(0, 255, 0)},
-                               {QStringLiteral("ne"), totals.inexperienced, QColor(255, 0, 0)}});
+    fillPie(Chart1PieSeries1,
+        { { QStringLiteral("muž"), totals.men, QColor(0, 255, 255) },
+            { QStringLiteral("žena"), totals.women, QColor(255, 255, 0) } });
+    fillPie(Chart2PieSeries1,
+        { { QStringLiteral("ano"), totals.experienced, QColor(0, 255, 0) },
+            { QStringLiteral("ne"), totals.inexperienced, QColor(255, 0, 0) } });
 
     m_ageBars->remove(0, m_ageBars->count());
     QList<qreal> heights;
@@ -189,8 +191,8 @@ bool TForm7::evaluate()
         m_services.messages.error(written.message());
         return false;
     }
-    const std::pair<QChartView *, QString> images[] = {
-        {Chart1, sexChartImage()}, {Chart2, experienceChartImage()}, {Chart3, ageChartImage()}};
+    const std::pair<QChartView *, QString> images[]
+        = { { Chart1, sexChartImage() }, { Chart2, experienceChartImage() }, { Chart3, ageChartImage() } };
     for (const auto &[view, relative] : images) {
         const Status saved = saveChartPng(view->chart(), view->size(), m_services.workspace.path(relative));
         if (!saved) {

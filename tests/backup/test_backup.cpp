@@ -22,7 +22,8 @@ static void writeListener(const TempWorkspace &ws, int n, char sex = 'm', const 
 {
     ws.write(QStringLiteral("test - %1.csv").arg(n), QStringLiteral("TEST 1 of %1\r\n").arg(n).toUtf8());
     for (int t = 1; t <= 6; ++t)
-        ws.write(QStringLiteral("test - %1_%2.png").arg(n).arg(t), QStringLiteral("image %1/%2").arg(n).arg(t).toUtf8());
+        ws.write(
+            QStringLiteral("test - %1_%2.png").arg(n).arg(t), QStringLiteral("image %1/%2").arg(n).arg(t).toUtf8());
     QuestionnaireAnswers answers;
     answers.male = sex == 'm';
     answers.female = sex == 'f';
@@ -67,7 +68,11 @@ static bool isEmptySeries(const TForm7 &charts)
 class Immutable
 {
 public:
-    explicit Immutable(const QString &path) : m_path(path) { m_ok = chattr("+i"); }
+    explicit Immutable(const QString &path)
+        : m_path(path)
+    {
+        m_ok = chattr("+i");
+    }
     ~Immutable()
     {
         if (m_ok)
@@ -79,7 +84,7 @@ private:
     bool chattr(const char *flag) const
     {
         QProcess process;
-        process.start("chattr", {flag, m_path});
+        process.start("chattr", { flag, m_path });
         return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
     QString m_path;
@@ -125,7 +130,7 @@ void TestBackup::twoListenersMovedWhole()
     app.clock.time = app.clock.time.addSecs(180);
     form.Button1->click();
 
-    QCOMPARE(app.messages.all, QStringList{"Zálohování bylo dokončeno."});
+    QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     QVERIFY(!form.isVisible());
     QVERIFY(!forms.form7->isVisible());
     QVERIFY(isEmptySeries(*forms.form7));
@@ -147,7 +152,8 @@ void TestBackup::twoListenersMovedWhole()
                                           "pocet_muzu,pocet_zen,,rsp. se zkusenostmi,rsp. bez zkusenosti\r\n"
                                           "1,1,,2,0\r\n";
     QMap<QString, QByteArray> backedUp = under(after, kFolder + "/");
-    for (const char *image : {"dotazniky/pohlavi.png", "dotazniky/zkusenosti.png", "dotazniky/vekove_rozlozeni.png"}) {
+    for (const char *image :
+        { "dotazniky/pohlavi.png", "dotazniky/zkusenosti.png", "dotazniky/vekove_rozlozeni.png" }) {
         QVERIFY2(QImage::fromData(backedUp.value(image)).width() > 0, image);
         backedUp.remove(image);
     }
@@ -188,7 +194,7 @@ void TestBackup::secondBackupInTheSameMinute()
     QCOMPARE(forms.form9->Label2->text(), kFolder + " (2)");
     forms.form9->Button1->click();
 
-    QCOMPARE(app.messages.all, QStringList{"Zálohování bylo dokončeno."});
+    QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     const QMap<QString, QByteArray> after = snapshot(ws);
     QCOMPARE(under(after, kFolder + "/"), firstBackup);
     const QMap<QString, QByteArray> second = under(after, kFolder + " (2)/");
@@ -210,9 +216,10 @@ void TestBackup::onlyResultAndQuestionnaireFilesMove()
     writeListener(ws, 5, 'f', "44");
     ws.write("test - 3a.csv", "row\r\n");
     ws.write("test - 3b.csv", "row\r\n");
-    ws.writeLines("dotazniky/dotaznik - 3.txt", questionnaireRecordLines(QuestionnaireAnswers{false, true, "31", false, true}));
-    const QStringList others{"test - 3a.csv", "test - 3b.csv", "notes.csv", "test - 02.csv", "test - 2_7.png",
-                             "test - 2.csv.bak", "zatrzitko.png", "dotazniky/poznamky.txt", "dotazniky/stare.csv"};
+    ws.writeLines("dotazniky/dotaznik - 3.txt",
+        questionnaireRecordLines(QuestionnaireAnswers { false, true, "31", false, true }));
+    const QStringList others { "test - 3a.csv", "test - 3b.csv", "notes.csv", "test - 02.csv", "test - 2_7.png",
+        "test - 2.csv.bak", "zatrzitko.png", "dotazniky/poznamky.txt", "dotazniky/stare.csv" };
     for (const QString &name : others) {
         if (!ws.exists(name))
             ws.write(name, name.toUtf8());
@@ -222,13 +229,13 @@ void TestBackup::onlyResultAndQuestionnaireFilesMove()
     forms.form1->Button5->click();
     forms.form9->Button1->click();
 
-    QCOMPARE(app.messages.all, QStringList{"Zálohování bylo dokončeno."});
+    QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     const QMap<QString, QByteArray> after = snapshot(ws);
     for (const QString &name : others)
         QVERIFY2(after.value(name) == before.value(name), qPrintable(name + " did not stay as it was"));
     const QMap<QString, QByteArray> backedUp = under(after, kFolder + "/");
-    for (const QString &name : {"test - 2.csv", "test - 2_1.png", "test - 5.csv", "test - 5_6.png",
-                                "dotazniky/dotaznik - 2.txt", "dotazniky/dotaznik - 3.txt", "dotazniky/dotaznik - 5.txt"}) {
+    for (const QString &name : { "test - 2.csv", "test - 2_1.png", "test - 5.csv", "test - 5_6.png",
+             "dotazniky/dotaznik - 2.txt", "dotazniky/dotaznik - 3.txt", "dotazniky/dotaznik - 5.txt" }) {
         QVERIFY2(backedUp.value(name) == before.value(name), qPrintable(name + " not backed up"));
         QVERIFY2(!after.contains(name), qPrintable(name + " still in the workspace"));
     }
@@ -307,7 +314,7 @@ void TestBackup::folderThatCannotBeCreated()
     QCOMPARE(app.messages.errors.size(), 1);
     const QString message = app.messages.errors.first();
     QVERIFY2(message.contains(kFolder) && message.contains("test - 1.csv") && message.contains("dotaznik - 1.txt"),
-             qPrintable(message));
+        qPrintable(message));
     QVERIFY(!ws.exists(kFolder));
     // Every result stays; the questionnaire folder only has its summary and images refreshed.
     const QMap<QString, QByteArray> after = snapshot(ws);
@@ -324,11 +331,11 @@ void TestBackup::nothingHappens_data()
     QTest::addColumn<bool>("staysOpen");
 
     QTest::newRow("no result file, only an unfinished session")
-        << "unfinished" << true << QStringList{"Žádná data k záloze."} << "" << true;
+        << "unfinished" << true << QStringList { "Žádná data k záloze." } << "" << true;
     QTest::newRow("results without questionnaire records")
-        << "norecords" << true << QStringList{"Žádná data k zobrazení."} << "" << true;
-    QTest::newRow("damaged record") << "damaged" << true << QStringList{} << "dotaznik - 2.txt" << true;
-    QTest::newRow("Nezálohovat") << "complete" << false << QStringList{} << "" << false;
+        << "norecords" << true << QStringList { "Žádná data k zobrazení." } << "" << true;
+    QTest::newRow("damaged record") << "damaged" << true << QStringList {} << "dotaznik - 2.txt" << true;
+    QTest::newRow("Nezálohovat") << "complete" << false << QStringList {} << "" << false;
 }
 
 void TestBackup::nothingHappens()
@@ -343,7 +350,8 @@ void TestBackup::nothingHappens()
     ws.mkdir("dotazniky");
     if (fixture == "unfinished") {
         ws.write("test - 1a.csv", "row\r\n");
-        ws.writeLines("dotazniky/dotaznik - 1.txt", questionnaireRecordLines(QuestionnaireAnswers{true, false, "20", true, false}));
+        ws.writeLines("dotazniky/dotaznik - 1.txt",
+            questionnaireRecordLines(QuestionnaireAnswers { true, false, "20", true, false }));
     } else {
         writeListener(ws, 1);
         writeListener(ws, 2);

@@ -23,22 +23,19 @@ void TestBackupPlan::plan_data()
     QTest::addColumn<QStringList>("planned");
 
     QTest::newRow("numeric order, each participant whole, questionnaire files last")
-        << QStringList{"dotazniky/zkusenosti.png", "dotazniky/dotazniky.csv", "test - 10.csv", "test - 9_2.png",
-                       "test - 9.csv", "dotazniky/dotaznik - 10.txt", "test - 10_6.png", "test - 10_1.png",
-                       "dotazniky/dotaznik - 9.txt", "dotazniky/pohlavi.png", "dotazniky/vekove_rozlozeni.png"}
-        << QStringList{"test - 9.csv", "test - 9_2.png", "dotazniky/dotaznik - 9.txt", "test - 10.csv",
-                       "test - 10_1.png", "test - 10_6.png", "dotazniky/dotaznik - 10.txt", "dotazniky/dotazniky.csv",
-                       "dotazniky/pohlavi.png", "dotazniky/vekove_rozlozeni.png", "dotazniky/zkusenosti.png"};
-    QTest::newRow("a record or images without a result file go too")
-        << QStringList{"test - 4_1.png", "dotazniky/dotaznik - 3.txt"}
-        << QStringList{"dotazniky/dotaznik - 3.txt", "test - 4_1.png"};
-    QTest::newRow("never a per-test file or a name the program does not write")
-        << QStringList{"test - 3a.csv", "test - 3f.csv", "test - 03.csv", "test - 0.csv", "test - 3_7.png",
-                       "test - 3_0.png", "test - 3.csv.bak", "Test - 3.csv", "test - 3.CSV", "test -3.csv",
-                       "notes.csv", "zatrzitko.png", "vzorky1/data", "dotazniky/dotaznik - 03.txt",
-                       "dotazniky/poznamky.txt", "dotazniky/dotazniky.csv.bak", "dotazniky/test - 3.csv",
-                       "dotaznik - 3.txt", "test - 3.csv"}
-        << QStringList{"test - 3.csv"};
+        << QStringList { "dotazniky/zkusenosti.png", "dotazniky/dotazniky.csv", "test - 10.csv", "test - 9_2.png",
+               "test - 9.csv", "dotazniky/dotaznik - 10.txt", "test - 10_6.png", "test - 10_1.png",
+               "dotazniky/dotaznik - 9.txt", "dotazniky/pohlavi.png", "dotazniky/vekove_rozlozeni.png" }
+        << QStringList { "test - 9.csv", "test - 9_2.png", "dotazniky/dotaznik - 9.txt", "test - 10.csv",
+               "test - 10_1.png", "test - 10_6.png", "dotazniky/dotaznik - 10.txt", "dotazniky/dotazniky.csv",
+               "dotazniky/pohlavi.png", "dotazniky/vekove_rozlozeni.png", "dotazniky/zkusenosti.png" };
+    QTest::newRow("a record or images without a result file go too") << QStringList { "test - 4_1.png",
+        "dotazniky/dotaznik - 3.txt" } << QStringList { "dotazniky/dotaznik - 3.txt", "test - 4_1.png" };
+    QTest::newRow("never a per-test file or a name the program does not write") << QStringList { "test - 3a.csv",
+        "test - 3f.csv", "test - 03.csv", "test - 0.csv", "test - 3_7.png", "test - 3_0.png", "test - 3.csv.bak",
+        "Test - 3.csv", "test - 3.CSV", "test -3.csv", "notes.csv", "zatrzitko.png", "vzorky1/data",
+        "dotazniky/dotaznik - 03.txt", "dotazniky/poznamky.txt", "dotazniky/dotazniky.csv.bak",
+        "dotazniky/test - 3.csv", "dotaznik - 3.txt", "test - 3.csv" } << QStringList { "test - 3.csv" };
 }
 
 void TestBackupPlan::plan()
@@ -60,11 +57,12 @@ void TestBackupPlan::folderName_data()
     QTest::addColumn<QStringList>("existing"); // "name/" is a folder, "name" a file
     QTest::addColumn<QString>("chosen");
     const QString base = "zaloha_vysledku_07.03.2016 14-05";
-    QTest::newRow("free") << QStringList{} << base;
-    QTest::newRow("folder of that minute exists") << QStringList{base + "/"} << base + " (2)";
-    QTest::newRow("a file of that name counts too") << QStringList{base} << base + " (2)";
-    QTest::newRow("second and third taken") << QStringList{base + "/", base + " (2)/", base + " (3)/"} << base + " (4)";
-    QTest::newRow("a gap is filled") << QStringList{base + "/", base + " (3)/"} << base + " (2)";
+    QTest::newRow("free") << QStringList {} << base;
+    QTest::newRow("folder of that minute exists") << QStringList { base + "/" } << base + " (2)";
+    QTest::newRow("a file of that name counts too") << QStringList { base } << base + " (2)";
+    QTest::newRow("second and third taken")
+        << QStringList { base + "/", base + " (2)/", base + " (3)/" } << base + " (4)";
+    QTest::newRow("a gap is filled") << QStringList { base + "/", base + " (3)/" } << base + " (2)";
 }
 
 void TestBackupPlan::folderName()
@@ -91,7 +89,7 @@ void TestBackupPlan::existingFolderIsNeverUsed()
     const BackupReport report = runBackup(workspace, "zaloha", planBackup(workspace));
     QVERIFY(!report.complete());
     QCOMPARE(report.moved, QStringList());
-    QCOMPARE(report.stayed, QStringList{"test - 1.csv"});
+    QCOMPARE(report.stayed, QStringList { "test - 1.csv" });
     QCOMPARE(ws.read("test - 1.csv"), QByteArray("vysledek"));
     QCOMPARE(ws.read("zaloha/test - 1.csv"), QByteArray("starsi"));
     const QString message = incompleteBackupMessage(report);

@@ -30,7 +30,7 @@ static void writeEightListeners(const TempWorkspace &ws)
 {
     const char sexes[] = "mmmmmfff";
     const char experience[] = "yyyyyynn";
-    const QString ages[] = {"20", "35", "20", "90", "9", "35", "20", ""};
+    const QString ages[] = { "20", "35", "20", "90", "9", "35", "20", "" };
     for (int i = 0; i < 8; ++i)
         writeRecord(ws, i + 1, sexes[i], ages[i], experience[i]);
 }
@@ -51,7 +51,7 @@ static QVector<Slice> slicesOf(const QPieSeries *series)
 {
     QVector<Slice> slices;
     for (QPieSlice *slice : series->slices())
-        slices.append({slice->label(), slice->value(), slice->color(), slice->isLabelVisible()});
+        slices.append({ slice->label(), slice->value(), slice->color(), slice->isLabelVisible() });
     return slices;
 }
 
@@ -78,8 +78,7 @@ static int samplesOf(const QImage &image, const QColor &colour)
 }
 
 namespace QTest {
-template<>
-char *toString(const Slice &slice)
+template <> char *toString(const Slice &slice)
 {
     return qstrdup(qPrintable(QStringLiteral("(%1, %2, %3, %4)")
                                   .arg(slice.label)
@@ -106,10 +105,9 @@ void TestChartsWindow::layout()
     Forms &forms = app.start();
     TForm7 &form = *forms.form7;
     QCOMPARE(form.size(), QSize(765, 638));
-    const std::tuple<const char *, QRect, QString> charts[] = {
-        {"Chart1", QRect(24, 8, 352, 307), "Pohlaví"},
-        {"Chart2", QRect(392, 8, 352, 307), "Zkušenost s testováním"},
-        {"Chart3", QRect(24, 328, 720, 296), "Věkové rozložení"}};
+    const std::tuple<const char *, QRect, QString> charts[] = { { "Chart1", QRect(24, 8, 352, 307), "Pohlaví" },
+        { "Chart2", QRect(392, 8, 352, 307), "Zkušenost s testováním" },
+        { "Chart3", QRect(24, 328, 720, 296), "Věkové rozložení" } };
     for (const auto &[name, geometry, title] : charts) {
         auto *view = form.findChild<QChartView *>(name);
         QVERIFY2(view, name);
@@ -127,7 +125,7 @@ void TestChartsWindow::layout()
     for (const QAbstractAxis *axis : form.Chart3->chart()->axes())
         axisTitles << axis->titleText();
     axisTitles.sort();
-    QCOMPARE(axisTitles, QStringList({"počet testovaných", "věk"}));
+    QCOMPARE(axisTitles, QStringList({ "počet testovaných", "věk" }));
 }
 
 void TestChartsWindow::eightListeners()
@@ -142,9 +140,10 @@ void TestChartsWindow::eightListeners()
     QCOMPARE(form.windowModality(), Qt::NonModal);
 
     QCOMPARE(slicesOf(form.Chart1PieSeries1),
-             QVector<Slice>({{"muž 62,50%", 5, QColor(0, 255, 255), true}, {"žena 37,50%", 3, QColor(255, 255, 0), true}}));
+        QVector<Slice>(
+            { { "muž 62,50%", 5, QColor(0, 255, 255), true }, { "žena 37,50%", 3, QColor(255, 255, 0), true } }));
     QCOMPARE(slicesOf(form.Chart2PieSeries1),
-             QVector<Slice>({{"ano 75,00%", 6, QColor(0, 255, 0), true}, {"ne 25,00%", 2, QColor(255, 0, 0), true}}));
+        QVector<Slice>({ { "ano 75,00%", 6, QColor(0, 255, 0), true }, { "ne 25,00%", 2, QColor(255, 0, 0), true } }));
     QVector<qreal> expectedBars(81, 0);
     expectedBars[20 - 10] = 3;
     expectedBars[35 - 10] = 2;
@@ -153,14 +152,14 @@ void TestChartsWindow::eightListeners()
     QCOMPARE(form.Chart3BarSeries1->barSets().first()->color(), QColor(0, 255, 0));
 
     QCOMPARE(app.ws.read("dotazniky/dotazniky.csv"),
-             QByteArray("vek,pocet_testovanych,\r\n20,3\r\n35,2\r\n90,1\r\n,,\r\n"
-                        "pocet_muzu,pocet_zen,,rsp. se zkusenostmi,rsp. bez zkusenosti\r\n5,3,,6,2\r\n"));
+        QByteArray("vek,pocet_testovanych,\r\n20,3\r\n35,2\r\n90,1\r\n,,\r\n"
+                   "pocet_muzu,pocet_zen,,rsp. se zkusenostmi,rsp. bez zkusenosti\r\n5,3,,6,2\r\n"));
 
     // Each image has its chart's size and shows the slices and bars in their colours.
-    const std::tuple<QString, QSize, QVector<QColor>> images[] = {
-        {"dotazniky/pohlavi.png", QSize(352, 307), {QColor(0, 255, 255), QColor(255, 255, 0)}},
-        {"dotazniky/zkusenosti.png", QSize(352, 307), {QColor(0, 255, 0), QColor(255, 0, 0)}},
-        {"dotazniky/vekove_rozlozeni.png", QSize(720, 296), {QColor(0, 255, 0)}}};
+    const std::tuple<QString, QSize, QVector<QColor>> images[]
+        = { { "dotazniky/pohlavi.png", QSize(352, 307), { QColor(0, 255, 255), QColor(255, 255, 0) } },
+              { "dotazniky/zkusenosti.png", QSize(352, 307), { QColor(0, 255, 0), QColor(255, 0, 0) } },
+              { "dotazniky/vekove_rozlozeni.png", QSize(720, 296), { QColor(0, 255, 0) } } };
     for (const auto &[name, size, colours] : images) {
         const QImage image(app.ws.path(name));
         QCOMPARE(image.size(), size);
@@ -181,11 +180,14 @@ void TestChartsWindow::oneListenerAndRepeatedRuns()
     TForm7 &form = *forms.form7;
     QVERIFY(form.evaluate());
     const QByteArray summary = app.ws.read("dotazniky/dotazniky.csv");
-    QCOMPARE(summary, QByteArray("vek,pocet_testovanych,\r\n20,1\r\n,,\r\n"
-                                 "pocet_muzu,pocet_zen,,rsp. se zkusenostmi,rsp. bez zkusenosti\r\n1,0,,1,0\r\n"));
+    QCOMPARE(summary,
+        QByteArray("vek,pocet_testovanych,\r\n20,1\r\n,,\r\n"
+                   "pocet_muzu,pocet_zen,,rsp. se zkusenostmi,rsp. bez zkusenosti\r\n1,0,,1,0\r\n"));
     // A slice of 0 keeps its text but shows no mark: it has no area to stand beside.
-    const QVector<Slice> sexes{{"muž 100,00%", 1, QColor(0, 255, 255), true}, {"žena 0,00%", 0, QColor(255, 255, 0), false}};
-    const QVector<Slice> experience{{"ano 100,00%", 1, QColor(0, 255, 0), true}, {"ne 0,00%", 0, QColor(255, 0, 0), false}};
+    const QVector<Slice> sexes { { "muž 100,00%", 1, QColor(0, 255, 255), true },
+        { "žena 0,00%", 0, QColor(255, 255, 0), false } };
+    const QVector<Slice> experience { { "ano 100,00%", 1, QColor(0, 255, 0), true },
+        { "ne 0,00%", 0, QColor(255, 0, 0), false } };
     QVector<qreal> bars(81, 0);
     bars[10] = 1;
     const QImage firstImage(app.ws.path("dotazniky/vekove_rozlozeni.png"));
@@ -214,10 +216,18 @@ void TestChartsWindow::stopsWithoutWriting_data()
     QTest::addColumn<QString>("damage"); // what is done to the workspace after a good evaluation
     QTest::addColumn<QString>("informed");
     QTest::addColumn<QString>("errorNames");
-    QTest::newRow("records removed") << "remove" << "Žádná data k zobrazení." << "";
-    QTest::newRow("questionnaire folder removed") << "rmdir" << "Žádná data k zobrazení." << "";
-    QTest::newRow("flag line not a number") << "badflag" << "" << "dotaznik - 3.txt";
-    QTest::newRow("summary cannot be written") << "csvfolder" << "" << "dotazniky.csv";
+    QTest::newRow("records removed") << "remove"
+                                     << "Žádná data k zobrazení."
+                                     << "";
+    QTest::newRow("questionnaire folder removed") << "rmdir"
+                                                  << "Žádná data k zobrazení."
+                                                  << "";
+    QTest::newRow("flag line not a number") << "badflag"
+                                            << ""
+                                            << "dotaznik - 3.txt";
+    QTest::newRow("summary cannot be written") << "csvfolder"
+                                               << ""
+                                               << "dotazniky.csv";
 }
 
 void TestChartsWindow::stopsWithoutWriting()
@@ -234,8 +244,8 @@ void TestChartsWindow::stopsWithoutWriting()
     QVERIFY(form.evaluate());
     form.hide();
     const QVector<Slice> slices = slicesOf(form.Chart1PieSeries1);
-    const QStringList kept{"dotazniky/dotazniky.csv", "dotazniky/pohlavi.png", "dotazniky/zkusenosti.png",
-                           "dotazniky/vekove_rozlozeni.png"};
+    const QStringList kept { "dotazniky/dotazniky.csv", "dotazniky/pohlavi.png", "dotazniky/zkusenosti.png",
+        "dotazniky/vekove_rozlozeni.png" };
     QMap<QString, QByteArray> before;
     for (const QString &name : kept)
         before[name] = ws.read(name);
@@ -248,8 +258,9 @@ void TestChartsWindow::stopsWithoutWriting()
             before.clear();
         }
     } else if (damage == "badflag") {
-        ws.write("dotazniky/dotaznik - 3.txt", "-- muz --\r\nx\r\n-- zena --\r\n0\r\n-- vek --\r\n20\r\n"
-                                               "-- zkusenosti ano --\r\n1\r\n-- zkusenosti ne --\r\n0\r\n");
+        ws.write("dotazniky/dotaznik - 3.txt",
+            "-- muz --\r\nx\r\n-- zena --\r\n0\r\n-- vek --\r\n20\r\n"
+            "-- zkusenosti ano --\r\n1\r\n-- zkusenosti ne --\r\n0\r\n");
     } else if (damage == "csvfolder") {
         QFile::remove(ws.path("dotazniky/dotazniky.csv"));
         ws.mkdir("dotazniky/dotazniky.csv");
@@ -259,7 +270,7 @@ void TestChartsWindow::stopsWithoutWriting()
     app.messages.clear();
     QVERIFY(!form.evaluate());
     QVERIFY(!form.isVisible());
-    QCOMPARE(app.messages.informed, informed.isEmpty() ? QStringList() : QStringList{informed});
+    QCOMPARE(app.messages.informed, informed.isEmpty() ? QStringList() : QStringList { informed });
     QCOMPARE(app.messages.errors.size(), errorNames.isEmpty() ? 0 : 1);
     if (!errorNames.isEmpty())
         QVERIFY2(app.messages.errors.first().contains(errorNames), qPrintable(app.messages.errors.first()));

@@ -60,37 +60,36 @@ void TestStatistics::summary_data()
 
     const QByteArray twoListeners = "vek,pocet_testovanych,\r\n20,1\r\n25,1\r\n" + kTotalsHeader + "1,1,,1,1\r\n";
     QTest::newRow("two listeners (man 20 yes, woman 25 no)")
-        << QStringList{"dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt=f,25,n"} << twoListeners << 2;
-    QTest::newRow("one listener")
-        << QStringList{"dotaznik - 1.txt=m,20,y"}
-        << QByteArray("vek,pocet_testovanych,\r\n20,1\r\n" + kTotalsHeader + "1,0,,1,0\r\n") << 1;
-    QTest::newRow("three of age 20")
-        << QStringList{"dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt=f,20,y", "dotaznik - 3.txt=m,20,n"}
-        << QByteArray("vek,pocet_testovanych,\r\n20,3\r\n" + kTotalsHeader + "2,1,,2,1\r\n") << 3;
+        << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt=f,25,n" } << twoListeners << 2;
+    QTest::newRow("one listener") << QStringList { "dotaznik - 1.txt=m,20,y" }
+                                  << QByteArray("vek,pocet_testovanych,\r\n20,1\r\n" + kTotalsHeader + "1,0,,1,0\r\n")
+                                  << 1;
+    QTest::newRow("three of age 20") << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt=f,20,y",
+        "dotaznik - 3.txt=m,20,n" } << QByteArray("vek,pocet_testovanych,\r\n20,3\r\n" + kTotalsHeader + "2,1,,2,1\r\n")
+                                     << 3;
     QTest::newRow("gap in the numbering")
-        << QStringList{"dotaznik - 1.txt=m,20,y", "dotaznik - 3.txt=f,25,n"} << twoListeners << 2;
-    QTest::newRow("no record 1")
-        << QStringList{"dotaznik - 4.txt=m,20,y", "dotaznik - 12.txt=f,25,n"} << twoListeners << 2;
-    QTest::newRow("foreign files ignored")
-        << QStringList{"dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt=f,25,n", "poznamky.txt:muz 1\n",
-                       "dotaznik - 02.txt=m,30,y", "dotaznik - 3.txt.bak=m,30,y", "dotaznik - 3.TXT=m,30,y",
-                       "dotaznik-3.txt=m,30,y", "dotazniky.csv:stary\n"}
-        << twoListeners << 2;
+        << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 3.txt=f,25,n" } << twoListeners << 2;
+    QTest::newRow("no record 1") << QStringList { "dotaznik - 4.txt=m,20,y", "dotaznik - 12.txt=f,25,n" }
+                                 << twoListeners << 2;
+    QTest::newRow("foreign files ignored") << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt=f,25,n",
+        "poznamky.txt:muz 1\n", "dotaznik - 02.txt=m,30,y", "dotaznik - 3.txt.bak=m,30,y", "dotaznik - 3.TXT=m,30,y",
+        "dotaznik-3.txt=m,30,y", "dotazniky.csv:stary\n" }
+                                           << twoListeners << 2;
     QTest::newRow("ages outside the list count in the totals only")
-        << QStringList{"dotaznik - 1.txt=m,9,y", "dotaznik - 2.txt=f,91,n", "dotaznik - 3.txt=m,020,n",
-                       "dotaznik - 4.txt=f, 20,y", "dotaznik - 5.txt=m,,y", "dotaznik - 6.txt=m,dvacet,y"}
+        << QStringList { "dotaznik - 1.txt=m,9,y", "dotaznik - 2.txt=f,91,n", "dotaznik - 3.txt=m,020,n",
+               "dotaznik - 4.txt=f, 20,y", "dotaznik - 5.txt=m,,y", "dotaznik - 6.txt=m,dvacet,y" }
         << QByteArray("vek,pocet_testovanych,\r\n" + kTotalsHeader + "4,2,,4,2\r\n") << 6;
     QTest::newRow("ages 10 and 90 are in, in ascending order")
-        << QStringList{"dotaznik - 1.txt=m,90,y", "dotaznik - 2.txt=f,10,n", "dotaznik - 3.txt=f,90,n"}
+        << QStringList { "dotaznik - 1.txt=m,90,y", "dotaznik - 2.txt=f,10,n", "dotaznik - 3.txt=f,90,n" }
         << QByteArray("vek,pocet_testovanych,\r\n10,1\r\n90,2\r\n" + kTotalsHeader + "1,2,,1,2\r\n") << 3;
     // A session ended before its questionnaire was saved leaves an empty record behind.
     QTest::newRow("empty record adds nothing")
-        << QStringList{"dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt:", "dotaznik - 3.txt=f,25,n"} << twoListeners
+        << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt:", "dotaznik - 3.txt=f,25,n" } << twoListeners
         << 2;
     QTest::newRow("LF line ends and flags with blanks")
-        << QStringList{"dotaznik - 1.txt~-- muz --\n1\n-- zena --\n0\n-- vek --\n20\n-- zkusenosti ano --\n 1\n"
-                       "-- zkusenosti ne --\n0",
-                       "dotaznik - 2.txt=f,25,n"}
+        << QStringList { "dotaznik - 1.txt~-- muz --\n1\n-- zena --\n0\n-- vek --\n20\n-- zkusenosti ano --\n 1\n"
+                         "-- zkusenosti ne --\n0",
+               "dotaznik - 2.txt=f,25,n" }
         << twoListeners << 2;
 }
 
@@ -120,26 +119,29 @@ void TestStatistics::stops_data()
 
     const int noRecords = int(Outcome::NoRecords);
     const int failed = int(Outcome::Failed);
-    QTest::newRow("no questionnaire folder") << false << QStringList{} << noRecords
-                                             << QStringList{"Žádná data k zobrazení."};
-    QTest::newRow("empty folder") << true << QStringList{} << noRecords << QStringList{"Žádná data k zobrazení."};
-    QTest::newRow("only foreign files") << true << QStringList{"poznamky.txt:1\n", "dotaznik - 0.txt=m,20,y"}
-                                        << noRecords << QStringList{"Žádná data k zobrazení."};
+    QTest::newRow("no questionnaire folder")
+        << false << QStringList {} << noRecords << QStringList { "Žádná data k zobrazení." };
+    QTest::newRow("empty folder") << true << QStringList {} << noRecords << QStringList { "Žádná data k zobrazení." };
+    QTest::newRow("only foreign files") << true << QStringList { "poznamky.txt:1\n", "dotaznik - 0.txt=m,20,y" }
+                                        << noRecords << QStringList { "Žádná data k zobrazení." };
     QTest::newRow("word on a flag line")
         << true
-        << QStringList{"dotaznik - 1.txt=m,20,y",
-                       "dotaznik - 2.txt:-- muz --\n1\n-- zena --\n0\n-- vek --\n20\n-- zkusenosti ano --\nano\n"
-                       "-- zkusenosti ne --\n0\n"}
-        << failed << QStringList{"dotaznik - 2.txt", "8", "ano"};
+        << QStringList { "dotaznik - 1.txt=m,20,y",
+               "dotaznik - 2.txt:-- muz --\n1\n-- zena --\n0\n-- vek --\n20\n-- zkusenosti ano --\nano\n"
+               "-- zkusenosti ne --\n0\n" }
+        << failed << QStringList { "dotaznik - 2.txt", "8", "ano" };
     QTest::newRow("decimal on a flag line")
-        << true << QStringList{"dotaznik - 1.txt:-- muz --\n1,0\n-- zena --\n0\n-- vek --\n20\n-- a --\n1\n-- n --\n0\n"}
-        << failed << QStringList{"dotaznik - 1.txt", "1,0"};
+        << true
+        << QStringList { "dotaznik - 1.txt:-- muz --\n1,0\n-- zena --\n0\n-- vek --\n20\n-- a --\n1\n-- n --\n0\n" }
+        << failed << QStringList { "dotaznik - 1.txt", "1,0" };
     QTest::newRow("negative flag")
-        << true << QStringList{"dotaznik - 3.txt:-- muz --\n1\n-- zena --\n-1\n-- vek --\n20\n-- a --\n1\n-- n --\n0\n"}
-        << failed << QStringList{"dotaznik - 3.txt", "-1"};
-    QTest::newRow("record cut short")
-        << true << QStringList{"dotaznik - 1.txt=m,20,y", "dotaznik - 5.txt:-- muz --\n1\n-- zena --\n0\n"} << failed
-        << QStringList{"dotaznik - 5.txt"};
+        << true
+        << QStringList { "dotaznik - 3.txt:-- muz --\n1\n-- zena --\n-1\n-- vek --\n20\n-- a --\n1\n-- n --\n0\n" }
+        << failed << QStringList { "dotaznik - 3.txt", "-1" };
+    QTest::newRow("record cut short") << true
+                                      << QStringList { "dotaznik - 1.txt=m,20,y",
+                                             "dotaznik - 5.txt:-- muz --\n1\n-- zena --\n0\n" }
+                                      << failed << QStringList { "dotaznik - 5.txt" };
 }
 
 void TestStatistics::stops()
@@ -162,12 +164,11 @@ void TestStatistics::recordNames_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("records"); // in reading order
     QTest::newRow("numeric order, not by name")
-        << QStringList{"dotaznik - 10.txt", "dotaznik - 9.txt", "dotaznik - 100.txt", "dotaznik - 1.txt"}
-        << QStringList{"dotaznik - 1.txt", "dotaznik - 9.txt", "dotaznik - 10.txt", "dotaznik - 100.txt"};
-    QTest::newRow("only the names the program writes")
-        << QStringList{"dotaznik - 2.txt", "dotaznik - 02.txt", "dotaznik - 0.txt", "dotaznik -2.txt",
-                       "Dotaznik - 3.txt", "dotaznik - 3.txt.txt", "dotaznik - 4 .txt", "dotaznik - x.txt"}
-        << QStringList{"dotaznik - 2.txt"};
+        << QStringList { "dotaznik - 10.txt", "dotaznik - 9.txt", "dotaznik - 100.txt", "dotaznik - 1.txt" }
+        << QStringList { "dotaznik - 1.txt", "dotaznik - 9.txt", "dotaznik - 10.txt", "dotaznik - 100.txt" };
+    QTest::newRow("only the names the program writes") << QStringList { "dotaznik - 2.txt", "dotaznik - 02.txt",
+        "dotaznik - 0.txt", "dotaznik -2.txt", "Dotaznik - 3.txt", "dotaznik - 3.txt.txt", "dotaznik - 4 .txt",
+        "dotaznik - x.txt" } << QStringList { "dotaznik - 2.txt" };
 }
 
 void TestStatistics::recordNames()
