@@ -17,12 +17,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QValueAxis>
 #include <QtTest>
 
 class TestCompletion : public QObject
 {
     Q_OBJECT
 private slots:
+    void viewerBeforeTheFirstCompletion();
     void completesAndShowsTestOne();
     void tableShape_data();
     void tableShape();
@@ -50,6 +52,43 @@ static bool onlyPairVisible(const TForm5 &viewer, int test)
             return false;
     }
     return true;
+}
+
+void TestCompletion::viewerBeforeTheFirstCompletion()
+{
+    AppFixture app;
+    TForm5 &viewer = *app.start().form5;
+    QCOMPARE(viewer.size(), QSize(764, 561));
+    QCOMPARE(viewer.windowTitle(), QString("Výsledky testu"));
+    QVERIFY(!viewer.isVisible());
+    for (int test = 1; test <= 6; ++test) {
+        QCOMPARE(viewer.chartView(test)->geometry(), QRect(8, 56, 256, 432));
+        QCOMPARE(viewer.chart(test)->size().toSize(), QSize(256, 432));
+        QCOMPARE(viewer.grid(test)->geometry(), QRect(352, 56, 408, 423));
+        QCOMPARE(viewer.grid(test)->rows(), 50);
+        QCOMPARE(viewer.grid(test)->colCount(), 1);
+        QCOMPARE(viewer.points(test)->count(), 0);
+        QVERIFY(!viewer.chartTitle(test)->isVisible());
+        QCOMPARE(viewer.chart(test)->animationOptions(), QChart::NoAnimation);
+        // The value axes: 0..5 up the left, sample marks 1..5 along the bottom, titled in blue.
+        QStringList titles;
+        for (QAbstractAxis *axis : viewer.chart(test)->axes()) {
+            auto *values = qobject_cast<QValueAxis *>(axis);
+            if (!values || !axis->isVisible())
+                continue;
+            titles << axis->titleText();
+            QCOMPARE(axis->titleBrush().color(), QColor(Qt::blue));
+            if (axis->orientation() == Qt::Vertical)
+                QCOMPARE(QPointF(values->min(), values->max()), QPointF(0, 5));
+        }
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"hodnocení", "číslo vzorku"}));
+    }
+    QCOMPARE(viewer.Edit1->geometry(), QRect(368, 496, 48, 23));
+    QVERIFY(viewer.Edit1->isReadOnly() && !viewer.Edit1->isEnabled() && viewer.Edit1->font().bold());
+    QCOMPARE(viewer.UpDown1->geometry(), QRect(352, 520, 80, 24));
+    QCOMPARE(viewer.Label1->font().pixelSize(), 20);
+    QVERIFY(viewer.Label1->font().bold() && viewer.Label1->font().underline());
 }
 
 void TestCompletion::completesAndShowsTestOne()
