@@ -23,7 +23,10 @@ TForm9::TForm9(Services &services, Forms &forms)
     Label1->setGeometry(32, 16, 260, 18);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(32, 40, 270, 18);
+    // Room for a second line: a folder taken already gets " (2)" … appended to its name.
+    Label2->setGeometry(32, 40, 270, 40);
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setPixelFont(Label2, 13, true);
 
     Button1 = new QPushButton(QStringLiteral("Zálohovat"), this);

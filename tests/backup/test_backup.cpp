@@ -1,9 +1,14 @@
 // The backup window: the folder name fixed at opening, moving every result and questionnaire
 // file, never overwriting an earlier backup, and stopping without touching anything.
 
+#include "../results/resultsfixture.h"
 #include "appfixture.h"
 #include "backup/tform9.h"
+#include "platform/widgets/window.h"
 #include "questionnaire/tform7.h"
+#include "results/completion.h"
+#include "results/tform5.h"
+#include "session/tform10.h"
 #include "workspace/questionnairefiles.h"
 
 #include <QBarSeries>
@@ -111,10 +116,21 @@ void TestBackup::twoListenersMovedWhole()
     const TempWorkspace &ws = app.ws;
     ws.makePreparedSets();
     ws.write("vzorky1/data", "opakovani testu:\r\n1\r\n");
-    writeListener(ws, 1, 'm', "20");
-    writeListener(ws, 2, 'f', "25");
-    const QMap<QString, QByteArray> before = snapshot(ws);
     Forms &forms = app.start();
+    // Two listeners completed for real: result files and chart images as completion writes them.
+    for (int n = 1; n <= 2; ++n) {
+        fillSession(app.session, n, 2);
+        if (n == 2)
+            app.session.answers = QuestionnaireAnswers { true, false, "25", true, false };
+        ws.writeLines(names::questionnaireRecord(n), questionnaireRecordLines(app.session.answers));
+        writePerTestFiles(ws, n, 2);
+        showModal(forms.form10.get());
+        completeSession(*app.services, forms);
+        QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
+        QVERIFY(ws.exists(names::chartImage(n, 6)));
+    }
+    forms.form5->hide();
+    const QMap<QString, QByteArray> before = snapshot(ws);
 
     forms.form1->Button5->click();
     TForm9 &form = *forms.form9;
@@ -148,9 +164,9 @@ void TestBackup::twoListenersMovedWhole()
         expected[record] = before[record];
     }
     expected["dotazniky"] = "<dir>";
-    expected["dotazniky/dotazniky.csv"] = "vek,pocet_testovanych,\r\n20,1\r\n25,1\r\n,,\r\n"
+    expected["dotazniky/dotazniky.csv"] = "vek,pocet_testovanych,\r\n23,1\r\n25,1\r\n,,\r\n"
                                           "pocet_muzu,pocet_zen,,rsp. se zkusenostmi,rsp. bez zkusenosti\r\n"
-                                          "1,1,,2,0\r\n";
+                                          "1,1,,1,1\r\n";
     QMap<QString, QByteArray> backedUp = under(after, kFolder + "/");
     for (const char *image :
         { "dotazniky/pohlavi.png", "dotazniky/zkusenosti.png", "dotazniky/vekove_rozlozeni.png" }) {
