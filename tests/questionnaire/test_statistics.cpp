@@ -57,40 +57,41 @@ void TestStatistics::summary_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QByteArray>("summary");
     QTest::addColumn<int>("read");
+    QTest::addColumn<int>("empty");
 
     const QByteArray twoListeners = "vek,pocet_testovanych,\r\n20,1\r\n25,1\r\n" + kTotalsHeader + "1,1,,1,1\r\n";
     QTest::newRow("two listeners (man 20 yes, woman 25 no)")
-        << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt=f,25,n" } << twoListeners << 2;
+        << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt=f,25,n" } << twoListeners << 2 << 0;
     QTest::newRow("one listener") << QStringList { "dotaznik - 1.txt=m,20,y" }
                                   << QByteArray("vek,pocet_testovanych,\r\n20,1\r\n" + kTotalsHeader + "1,0,,1,0\r\n")
-                                  << 1;
+                                  << 1 << 0;
     QTest::newRow("three of age 20") << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt=f,20,y",
         "dotaznik - 3.txt=m,20,n" } << QByteArray("vek,pocet_testovanych,\r\n20,3\r\n" + kTotalsHeader + "2,1,,2,1\r\n")
-                                     << 3;
+                                     << 3 << 0;
     QTest::newRow("gap in the numbering")
-        << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 3.txt=f,25,n" } << twoListeners << 2;
+        << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 3.txt=f,25,n" } << twoListeners << 2 << 0;
     QTest::newRow("no record 1") << QStringList { "dotaznik - 4.txt=m,20,y", "dotaznik - 12.txt=f,25,n" }
-                                 << twoListeners << 2;
+                                 << twoListeners << 2 << 0;
     QTest::newRow("foreign files ignored") << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt=f,25,n",
         "poznamky.txt:muz 1\n", "dotaznik - 02.txt=m,30,y", "dotaznik - 3.txt.bak=m,30,y", "dotaznik - 3.TXT=m,30,y",
         "dotaznik-3.txt=m,30,y", "dotazniky.csv:stary\n" }
-                                           << twoListeners << 2;
+                                           << twoListeners << 2 << 0;
     QTest::newRow("ages outside the list count in the totals only")
         << QStringList { "dotaznik - 1.txt=m,9,y", "dotaznik - 2.txt=f,91,n", "dotaznik - 3.txt=m,020,n",
                "dotaznik - 4.txt=f, 20,y", "dotaznik - 5.txt=m,,y", "dotaznik - 6.txt=m,dvacet,y" }
-        << QByteArray("vek,pocet_testovanych,\r\n" + kTotalsHeader + "4,2,,4,2\r\n") << 6;
+        << QByteArray("vek,pocet_testovanych,\r\n" + kTotalsHeader + "4,2,,4,2\r\n") << 6 << 0;
     QTest::newRow("ages 10 and 90 are in, in ascending order")
         << QStringList { "dotaznik - 1.txt=m,90,y", "dotaznik - 2.txt=f,10,n", "dotaznik - 3.txt=f,90,n" }
-        << QByteArray("vek,pocet_testovanych,\r\n10,1\r\n90,2\r\n" + kTotalsHeader + "1,2,,1,2\r\n") << 3;
+        << QByteArray("vek,pocet_testovanych,\r\n10,1\r\n90,2\r\n" + kTotalsHeader + "1,2,,1,2\r\n") << 3 << 0;
     // A session ended before its questionnaire was saved leaves an empty record behind.
     QTest::newRow("empty record adds nothing")
         << QStringList { "dotaznik - 1.txt=m,20,y", "dotaznik - 2.txt:", "dotaznik - 3.txt=f,25,n" } << twoListeners
-        << 2;
+        << 2 << 1;
     QTest::newRow("LF line ends and flags with blanks")
         << QStringList { "dotaznik - 1.txt~-- muz --\n1\n-- zena --\n0\n-- vek --\n20\n-- zkusenosti ano --\n 1\n"
                          "-- zkusenosti ne --\n0",
                "dotaznik - 2.txt=f,25,n" }
-        << twoListeners << 2;
+        << twoListeners << 2 << 0;
 }
 
 void TestStatistics::summary()
@@ -98,6 +99,7 @@ void TestStatistics::summary()
     QFETCH(QStringList, files);
     QFETCH(QByteArray, summary);
     QFETCH(int, read);
+    QFETCH(int, empty);
     TempWorkspace ws;
     writeFixture(ws, files);
     const Workspace workspace(ws.root());
@@ -105,6 +107,7 @@ void TestStatistics::summary()
     const QuestionnaireStatistics statistics = readQuestionnaireStatistics(workspace);
     QVERIFY2(statistics.outcome == Outcome::Counted, qPrintable(statistics.message));
     QCOMPARE(statistics.recordsRead, read);
+    QCOMPARE(statistics.emptyRecords, empty);
     const Status written = writeQuestionnaireSummary(workspace, statistics.totals);
     QVERIFY2(written.ok(), qPrintable(written.message()));
     QCOMPARE(ws.read("dotazniky/dotazniky.csv"), summary);
