@@ -28,6 +28,17 @@ Status beginSession(const Workspace &workspace, SessionState &state)
     Expected<OrderData> orders = readOrderFile(workspace.path(names::orderFile()));
     if (!orders)
         return orders.status();
+    // A file cut short would leave repetitions without samples: the listener would rate them in
+    // vain and completion would refuse the session. Refuse it before anything starts.
+    if (orders->missingLines > 0) {
+        const int expected = 2 + 6 * orders->repetitionCount;
+        return Status::failure(QStringLiteral("Soubor s pořadím vzorků „%1“ je neúplný: pro %2 opakování má mít "
+                                              "%3 řádků, chybí jich %4.\r\n\r\nPřipravte vzorky a data znovu.")
+                                   .arg(workspace.path(names::orderFile()))
+                                   .arg(orders->repetitionCount)
+                                   .arg(expected)
+                                   .arg(orders->missingLines));
+    }
 
     const int participant = workspace.nextParticipantNumber();
 

@@ -45,6 +45,7 @@ Expected<OrderData> readOrderFile(const QString &path)
     data.orderList.reserve(6 * *count);
     for (int i = 0; i < 6 * *count; ++i)
         data.orderList << (2 + i < lines->size() ? lines->at(2 + i) : QString());
+    data.missingLines = qMax(0, 2 + 6 * *count - int(lines->size()));
     return data;
 }
 

@@ -21,6 +21,7 @@ struct OrderData
 {
     int repetitionCount = 0; // N
     QStringList orderList;   // exactly 6 * N texts after line 2; missing lines read as ""
+    int missingLines = 0;    // lines of the 2 + 6 * N that the file lacks
 };
 
 // Line 2 unchanged (without its line end), as the main window shows it.

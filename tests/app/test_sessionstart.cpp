@@ -87,6 +87,7 @@ enum class Obstacle {
     CountWithPoint,
     CountZero,
     CountTooLarge,
+    ShortFile,
     RatingFileCannotBeCreated,
     QuestionnaireFolderIsFile,
     RootNotWritable,
@@ -103,6 +104,7 @@ void TestSessionStart::badInput_data()
     QTest::newRow("count with a decimal point") << Obstacle::CountWithPoint << "data";
     QTest::newRow("count 0") << Obstacle::CountZero << "data";
     QTest::newRow("count 2001") << Obstacle::CountTooLarge << "data";
+    QTest::newRow("short order file") << Obstacle::ShortFile << "data";
     QTest::newRow("first per-test file cannot be created") << Obstacle::RatingFileCannotBeCreated << "test - 1a.csv";
     QTest::newRow("dotazniky is a file") << Obstacle::QuestionnaireFolderIsFile << "dotazniky";
     QTest::newRow("workspace not writable") << Obstacle::RootNotWritable << "test - 1a.csv";
@@ -145,6 +147,9 @@ void TestSessionStart::badInput()
         break;
     case Obstacle::CountTooLarge:
         orderFileWith("2001");
+        break;
+    case Obstacle::ShortFile:
+        app.ws.writeLines("vzorky1/data", goodOrders.mid(0, goodOrders.size() - 1));
         break;
     case Obstacle::RatingFileCannotBeCreated:
         // A link into a folder that does not exist: the name is free, but no file can be made.

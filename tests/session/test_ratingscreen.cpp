@@ -125,7 +125,7 @@ void TestRatingScreen::entriesThatAreNoSampleSoundTheAlert_data()
 {
     QTest::addColumn<QString>("entry"); // the line at position 2 of repetition 2
     QTest::addColumn<QByteArray>("row"); // the row that repetition 2 then writes
-    QTest::newRow("missing line of a short file") << QString() << QByteArray();
+    QTest::newRow("empty line") << QString("") << QByteArray();
     QTest::newRow("six") << "6" << QByteArray();
     QTest::newRow("blank after the digit") << "2 " << QByteArray();
     QTest::newRow("path outside the set") << "../vzorky2/vzorek_1" << QByteArray();
@@ -135,10 +135,7 @@ void TestRatingScreen::entriesThatAreNoSampleSoundTheAlert()
 {
     QFETCH(QString, entry);
     QStringList lines = orderFileLines(ordersOf(2, { { 2, 1, 3, 4, 5 } }));
-    if (entry.isNull())
-        lines = lines.mid(0, 9); // the file ends after the heading of repetition 2
-    else
-        lines[10] = entry;
+    lines[10] = entry;
     SessionApp app(lines);
     app.startAndAnswer();
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));

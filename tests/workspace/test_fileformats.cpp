@@ -201,6 +201,7 @@ void TestFileFormats::orderFileShortAndLong()
     QVERIFY(shortRead.ok());
     QCOMPARE(shortRead->orderList.size(), 12);
     QCOMPARE(shortRead->orderList.mid(6), QStringList(6, QString()));
+    QCOMPARE(shortRead->missingLines, 6);
 
     // N = 2 with more lines after it: exactly 12 entries.
     QStringList lines = orderFileLines({{1, 2, 3, 4, 5}, {2, 1, 3, 4, 5}, {3, 2, 1, 4, 5}});
@@ -211,6 +212,7 @@ void TestFileFormats::orderFileShortAndLong()
     QCOMPARE(longRead->repetitionCount, 2);
     QCOMPARE(longRead->orderList.size(), 12);
     QCOMPARE(longRead->orderList.at(7), QString("2"));
+    QCOMPARE(longRead->missingLines, 0);
 }
 
 void TestFileFormats::orderEntryIndexing()
