@@ -1,8 +1,469 @@
 #include "platform/wavplayer.h"
 
-// Placeholder until the real sink lands: being replaced in the sound-output work.
-WavPlayer::WavPlayer(QObject *parent) : QObject(parent) {}
-WavPlayer::~WavPlayer() = default;
-void WavPlayer::playWav(const QString &) {}
-void WavPlayer::preload(const QStringList &) {}
-void WavPlayer::alert() {}
+#include "platform/wavdecoder.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The sink's buffer (requested; PulseAudio grants about three quarters of it): what is written
+// stays ahead of the ear by this much, and a replaced sound goes on for this long before its fade
+// starts. It is what protects the sound from a feeder thread that the system schedules late: with
+// 10 ms, a loaded two-core machine dropped out several times a second; from 25 ms on it played
+// clean. The feeder tops it up every kPumpMs.
+constexpr int kBufferMs = 30;
+constexpr int kPumpMs = 2;
+// Silence written after the last sound: it carries the end of the sound through the sink's
+// buffer (nothing is stopped while data remain) and keeps the stream running for a click that
+// follows soon.
+constexpr int kTailPadMs = 250;
+// An output replaced by one of another format or device is closed this long after its last write
+// at the latest, even if it never reports an empty buffer.
+constexpr int kRetireTimeoutMs = 1000;
+// A stopped sink may still receive a call from the sound server's thread for a few milliseconds
+// (Qt 6.4 with PulseAudio crashes when it is deleted at once), so it is deleted this much later,
+// and at shutdown no earlier than kShutdownDisposeMs after its stop.
+constexpr int kDisposeMs = 500;
+constexpr int kShutdownDisposeMs = 100;
+// Recordings played without being preloaded (the tutorial's) are kept up to this number.
+constexpr int kExtraRecordings = 8;
+
+constexpr double kPi = 3.14159265358979323846;
+
+qint64 framesFor(int ms, int sampleRate) { return qint64(sampleRate) * ms / 1000; }
+
+} // namespace
+
+// Feeds the sink from its own thread. Everything here runs in that thread; the window thread only
+// queues play() calls carrying immutable recordings.
+class SinkFeeder : public QObject
+{
+public:
+    SinkFeeder()
+    {
+        m_pump.setTimerType(Qt::PreciseTimer);
+        m_pump.setInterval(kPumpMs);
+        connect(&m_pump, &QTimer::timeout, this, [this] { pump(); });
+    }
+
+    // Starts `audio` (whose rate and channels `format` gives) on `device`, replacing what plays.
+    void play(const std::shared_ptr<const DecodedAudio> &audio, const QAudioDevice &device,
+              const QAudioFormat &format)
+    {
+        Output *active = m_outputs.empty() ? nullptr : m_outputs.back().get();
+        qint64 delay = 0;
+        if (active && !active->retiring && active->device == device && active->format == format) {
+            delay = fadeOut(*active);
+        } else {
+            // The new output waits until the old one has played what it holds and faded out.
+            double waitSeconds = 0.0;
+            if (active) {
+                const qint64 fadeFrames = fadeOut(*active);
+                waitSeconds = double(queuedFrames(*active) + fadeFrames) / active->format.sampleRate();
+                active->retiring = true;
+                active->padLeft = std::min(active->padLeft, 2 * active->bufferFrames);
+            }
+            auto output = open(device, format);
+            if (!output) {
+                m_pump.start();
+                return; // no usable output: nothing is heard
+            }
+            delay = qint64(std::ceil(waitSeconds * format.sampleRate()));
+            m_outputs.push_back(std::move(output));
+            active = m_outputs.back().get();
+        }
+        if (audio->frames() > 0)
+            active->voices.push_back(Voice{audio, 0, delay, -1});
+        active->padLeft = framesFor(kTailPadMs, format.sampleRate());
+        pump();
+        if (!m_pump.isActive())
+            m_pump.start();
+    }
+
+    void shutdown()
+    {
+        m_pump.stop();
+        while (!m_outputs.empty()) {
+            dispose(std::move(m_outputs.back()->sink));
+            m_outputs.pop_back();
+        }
+        qint64 wait = 0;
+        for (const Disposed &old : m_disposed)
+            wait = std::max(wait, kShutdownDisposeMs - old.since.elapsed());
+        if (wait > 0)
+            QThread::msleep(quint64(wait));
+        m_disposed.clear();
+    }
+
+private:
+    struct Voice
+    {
+        std::shared_ptr<const DecodedAudio> audio;
+        qint64 pos = 0;      // next frame to play
+        qint64 delay = 0;    // frames of silence before the first frame
+        qint64 fadeLeft = -1; // frames left of the fade-out; -1 while at full level
+    };
+
+    struct Output
+    {
+        std::unique_ptr<QAudioSink> sink;
+        QIODevice *io = nullptr;
+        QAudioDevice device;
+        QAudioFormat format;
+        int channels = 0;
+        qint64 bufferFrames = 0;
+        std::vector<float> fade; // gain of each frame of a fade-out, from just below 1 to 0
+        std::vector<Voice> voices;
+        qint64 padLeft = 0; // frames of silence still to write after the last voice
+        bool retiring = false;
+        QElapsedTimer sinceWrite;
+        std::vector<float> mix;
+        QByteArray pending; // bytes the sink did not take last time
+    };
+
+    std::unique_ptr<Output> open(const QAudioDevice &device, const QAudioFormat &format)
+    {
+        auto output = std::make_unique<Output>();
+        output->device = device;
+        output->format = format;
+        output->channels = format.channelCount();
+        output->sink = std::make_unique<QAudioSink>(device, format);
+        output->sink->setBufferSize(format.bytesForDuration(qint64(kBufferMs) * 1000));
+        output->io = output->sink->start();
+        if (!output->io || output->sink->error() == QAudio::OpenError
+            || output->sink->error() == QAudio::FatalError) {
+            dispose(std::move(output->sink));
+            return nullptr;
+        }
+        output->bufferFrames = format.framesForBytes(output->sink->bufferSize());
+        const qint64 fadeFrames = std::max<qint64>(1, framesFor(WavPlayer::fadeMs, format.sampleRate()));
+        output->fade.resize(size_t(fadeFrames));
+        for (qint64 i = 0; i < fadeFrames; ++i)
+            output->fade[size_t(i)] = float(0.5 * (1.0 + std::cos(kPi * double(i + 1) / double(fadeFrames))));
+        output->sinceWrite.start();
+        return output;
+    }
+
+    // Frames written to the sink (or waiting to be) and not played yet.
+    static qint64 queuedFrames(const Output &output)
+    {
+        const qint64 bytes = output.sink->bufferSize() - output.sink->bytesFree() + output.pending.size();
+        return std::max<qint64>(0, bytes) / output.format.bytesPerFrame();
+    }
+
+    // Starts the fade-out of the voice that sounds and drops voices that have not started yet.
+    // Returns the frames until the output is silent (0 when nothing sounds).
+    static qint64 fadeOut(Output &output)
+    {
+        qint64 until = 0;
+        auto &voices = output.voices;
+        voices.erase(std::remove_if(voices.begin(), voices.end(),
+                                    [](const Voice &v) { return v.pos == 0; }),
+                     voices.end());
+        for (Voice &voice : voices) {
+            if (voice.fadeLeft < 0)
+                voice.fadeLeft = qint64(output.fade.size());
+            until = std::max(until, std::min(voice.fadeLeft, voice.audio->frames() - voice.pos));
+        }
+        return until;
+    }
+
+    // Mixes `frames` frames of the output's voices into output.mix.
+    static void render(Output &output, qint64 frames)
+    {
+        const int channels = output.channels;
+        output.mix.assign(size_t(frames * channels), 0.0f);
+        float *mix = output.mix.data();
+        const qint64 fadeFrames = qint64(output.fade.size());
+        qint64 soundEnd = 0; // frames of this block that carry sound
+        for (Voice &voice : output.voices) {
+            qint64 k = std::min(voice.delay, frames);
+            voice.delay -= k;
+            const float *src = voice.audio->samples.data();
+            const qint64 total = voice.audio->frames();
+            while (k < frames && voice.pos < total) {
+                if (voice.fadeLeft < 0) {
+                    const qint64 n = std::min(frames - k, total - voice.pos);
+                    const float *from = src + voice.pos * channels;
+                    float *to = mix + k * channels;
+                    for (qint64 i = 0; i < n * channels; ++i)
+                        to[i] += from[i];
+                    k += n;
+                    voice.pos += n;
+                } else {
+                    const qint64 n = std::min({frames - k, total - voice.pos, voice.fadeLeft});
+                    for (qint64 i = 0; i < n; ++i) {
+                        const float gain = output.fade[size_t(fadeFrames - voice.fadeLeft + i)];
+                        for (int c = 0; c < channels; ++c)
+                            mix[(k + i) * channels + c] += gain * src[(voice.pos + i) * channels + c];
+                    }
+                    k += n;
+                    voice.pos += n;
+                    voice.fadeLeft -= n;
+                    if (voice.fadeLeft == 0)
+                        voice.pos = total; // faded out: done
+                }
+            }
+            soundEnd = std::max(soundEnd, k);
+        }
+        auto &voices = output.voices;
+        voices.erase(std::remove_if(voices.begin(), voices.end(),
+                                    [](const Voice &v) { return v.pos >= v.audio->frames(); }),
+                     voices.end());
+        if (voices.empty())
+            output.padLeft -= frames - soundEnd;
+    }
+
+    // Tops up the output's sink. Returns false when the output has broken down.
+    static bool feed(Output &output)
+    {
+        if (!output.pending.isEmpty()) {
+            const qint64 written = output.io->write(output.pending);
+            if (written > 0)
+                output.pending.remove(0, written);
+            if (!output.pending.isEmpty())
+                return healthy(output);
+        }
+        if (output.voices.empty() && output.padLeft <= 0)
+            return healthy(output);
+        const int frameBytes = output.format.bytesPerFrame();
+        const qint64 frames = output.sink->bytesFree() / frameBytes;
+        if (frames <= 0)
+            return healthy(output);
+        render(output, frames);
+        const char *bytes = reinterpret_cast<const char *>(output.mix.data());
+        const qint64 size = frames * frameBytes;
+        const qint64 written = output.io->write(bytes, size);
+        if (written >= 0 && written < size)
+            output.pending = QByteArray(bytes + written, size - written);
+        output.sinceWrite.start();
+        return healthy(output);
+    }
+
+    static bool healthy(const Output &output)
+    {
+        const QAudio::Error error = output.sink->error();
+        return error != QAudio::FatalError && error != QAudio::OpenError
+               && output.sink->state() != QAudio::StoppedState;
+    }
+
+    static bool busy(const Output &output)
+    {
+        return !output.voices.empty() || output.padLeft > 0 || !output.pending.isEmpty();
+    }
+
+    void pump()
+    {
+        for (auto it = m_outputs.begin(); it != m_outputs.end();) {
+            Output &output = **it;
+            bool keep = feed(output);
+            // A replaced output closes once everything written to it has been played.
+            if (keep && output.retiring && !busy(output)) {
+                const bool drained = output.sink->bytesFree() >= output.sink->bufferSize();
+                keep = !drained && output.sinceWrite.elapsed() < kRetireTimeoutMs;
+            }
+            if (!keep) {
+                dispose(std::move(output.sink));
+                it = m_outputs.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_disposed.erase(std::remove_if(m_disposed.begin(), m_disposed.end(),
+                                        [](const Disposed &old) { return old.since.elapsed() >= kDisposeMs; }),
+                         m_disposed.end());
+        const bool anyBusy = std::any_of(m_outputs.begin(), m_outputs.end(), [](const auto &o) {
+            return busy(*o) || o->retiring;
+        });
+        if (!anyBusy && m_disposed.empty())
+            m_pump.stop();
+    }
+
+    struct Disposed
+    {
+        std::unique_ptr<QAudioSink> sink;
+        QElapsedTimer since;
+    };
+
+    void dispose(std::unique_ptr<QAudioSink> sink)
+    {
+        sink->stop();
+        Disposed old{std::move(sink), {}};
+        old.since.start();
+        m_disposed.push_back(std::move(old));
+    }
+
+    QTimer m_pump{this};
+    std::vector<Disposed> m_disposed; // stopped sinks waiting to be deleted
+    std::vector<std::unique_ptr<Output>> m_outputs; // the last one is the active output
+};
+
+WavPlayer::WavPlayer(QObject *parent) : QObject(parent)
+{
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("sound feeder"));
+    m_feeder = new SinkFeeder;
+    m_feeder->moveToThread(m_thread);
+    m_thread->start(QThread::TimeCriticalPriority);
+}
+
+WavPlayer::~WavPlayer()
+{
+    SinkFeeder *feeder = m_feeder;
+    QMetaObject::invokeMethod(feeder, [feeder] { feeder->shutdown(); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_feeder;
+    delete m_thread;
+}
+
+void WavPlayer::playWav(const QString &path)
+{
+    const std::shared_ptr<const DecodedAudio> audio = recording(path, false);
+    if (!audio) {
+        alert();
+        return;
+    }
+    if (start(audio) == StartResult::Unsupported)
+        alert();
+}
+
+void WavPlayer::preload(const QStringList &paths)
+{
+    QSet<QString> wanted;
+    for (const QString &path : paths) {
+        const QString key = QDir::cleanPath(path);
+        wanted.insert(key);
+        recording(key, true);
+    }
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+        it->preloaded = wanted.contains(it.key());
+    dropOldRecordings();
+}
+
+void WavPlayer::alert()
+{
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        QApplication::beep();
+        return;
+    }
+    int rate = m_lastRate;
+    int channels = m_lastChannels;
+    if (rate <= 0) {
+        const QAudioFormat preferred = device.preferredFormat();
+        rate = preferred.sampleRate() > 0 ? preferred.sampleRate() : 48000;
+        channels = std::clamp(preferred.channelCount(), 1, 2);
+    }
+    if (start(alertTone(rate, channels)) != StartResult::Started)
+        QApplication::beep();
+}
+
+std::shared_ptr<const DecodedAudio> WavPlayer::recording(const QString &path, bool preloading)
+{
+    const QString key = QDir::cleanPath(path);
+    const QFileInfo info(key);
+    if (!info.isFile()) {
+        m_cache.remove(key);
+        return {};
+    }
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    const QDateTime changed = info.metadataChangeTime();
+    auto it = m_cache.find(key);
+    if (it != m_cache.end() && it->size == size && it->modified == modified && it->changed == changed) {
+        it->lastUse = ++m_useCounter;
+        it->preloaded = it->preloaded || preloading;
+        return it->audio;
+    }
+    auto decoded = decodeWav(key);
+    if (!decoded) {
+        m_cache.remove(key);
+        return {};
+    }
+    CacheEntry entry;
+    entry.size = size;
+    entry.modified = modified;
+    entry.changed = changed;
+    entry.audio = decoded.value();
+    entry.preloaded = preloading;
+    entry.lastUse = ++m_useCounter;
+    m_cache.insert(key, entry);
+    if (!preloading)
+        dropOldRecordings();
+    return entry.audio;
+}
+
+void WavPlayer::dropOldRecordings()
+{
+    std::vector<quint64> extraUses;
+    for (const CacheEntry &entry : std::as_const(m_cache))
+        if (!entry.preloaded)
+            extraUses.push_back(entry.lastUse);
+    if (extraUses.size() <= size_t(kExtraRecordings))
+        return;
+    std::sort(extraUses.begin(), extraUses.end(), std::greater<>());
+    const quint64 oldestKept = extraUses[kExtraRecordings - 1];
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (!it->preloaded && it->lastUse < oldestKept)
+            it = m_cache.erase(it);
+        else
+            ++it;
+    }
+}
+
+WavPlayer::StartResult WavPlayer::start(const std::shared_ptr<const DecodedAudio> &audio)
+{
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return StartResult::NoDevice;
+    QAudioFormat format;
+    format.setSampleRate(audio->sampleRate);
+    format.setChannelCount(audio->channels);
+    format.setSampleFormat(QAudioFormat::Float);
+    if (!device.isFormatSupported(format))
+        return StartResult::Unsupported;
+    m_lastRate = audio->sampleRate;
+    m_lastChannels = audio->channels;
+    SinkFeeder *feeder = m_feeder;
+    QMetaObject::invokeMethod(
+        feeder, [feeder, audio, device, format] { feeder->play(audio, device, format); },
+        Qt::QueuedConnection);
+    return StartResult::Started;
+}
+
+std::shared_ptr<const DecodedAudio> WavPlayer::alertTone(int sampleRate, int channels)
+{
+    if (m_alertTone && m_alertTone->sampleRate == sampleRate && m_alertTone->channels == channels)
+        return m_alertTone;
+    auto tone = std::make_shared<DecodedAudio>();
+    tone->sampleRate = sampleRate;
+    tone->channels = channels;
+    tone->fileChannels = channels;
+    const qint64 frames = framesFor(alertMs, sampleRate);
+    const qint64 ramp = std::max<qint64>(1, framesFor(5, sampleRate));
+    tone->samples.resize(size_t(frames * channels));
+    for (qint64 i = 0; i < frames; ++i) {
+        double gain = alertLevel;
+        const qint64 edge = std::min(i, frames - 1 - i);
+        if (edge < ramp)
+            gain *= 0.5 * (1.0 - std::cos(kPi * double(edge) / double(ramp)));
+        const float value = float(gain * std::sin(2.0 * kPi * alertHz * double(i) / sampleRate));
+        for (int c = 0; c < channels; ++c)
+            tone->samples[size_t(i * channels + c)] = value;
+    }
+    m_alertTone = tone;
+    return m_alertTone;
+}

@@ -1,9 +1,26 @@
 #pragma once
-// Sound output through one QAudioSink in push mode, recordings decoded with libsndfile.
+// Sound output: WAV recordings decoded with libsndfile into memory and played through one
+// QAudioSink in push mode at their own sample rate and channel count (32-bit float samples, so
+// 16- and 24-bit recordings reach the sound server unchanged).
+//
+// The sink is fed from a thread of its own: its buffer holds only a few milliseconds, so that a new
+// sound replaces the old one quickly, and a window that is busy for a moment (writing a result
+// file, drawing charts) must not starve it. The window thread decodes and keeps the cache; it hands
+// the feeder immutable decoded recordings through queued calls, and nothing else is shared.
 
 #include "platform/sound.h"
 
+#include <QAudioFormat>
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QSet>
+
+#include <memory>
+
+struct DecodedAudio;
+class SinkFeeder;
+class QThread;
 
 class WavPlayer : public QObject, public SoundOutput
 {
@@ -11,7 +28,53 @@ class WavPlayer : public QObject, public SoundOutput
 public:
     explicit WavPlayer(QObject *parent = nullptr);
     ~WavPlayer() override;
+
+    // Returns at once. The sound playing fades out over a few milliseconds and the new one starts
+    // right after, from its first sample, unaltered. A recording with no samples just stops the
+    // sound playing. A missing or undecodable file plays the alert instead; without any audio
+    // output device nothing is heard and nothing fails.
     void playWav(const QString &path) override;
+    // Decodes the recordings ahead; recordings that were preloaded before and are not in this list
+    // are dropped. Files that cannot be decoded are skipped here (playWav gives the alert later).
     void preload(const QStringList &paths) override;
+    // A short tone (0,12 s, 880 Hz, about -12 dBFS) through the same output, replacing the sound
+    // playing: QApplication::beep() is silent on most Linux desktops. Only when there is no audio
+    // output at all, QApplication::beep() is called instead.
     void alert() override;
+
+    // Fade applied to a sound that is replaced, in milliseconds.
+    static constexpr int fadeMs = 4;
+    // The alert tone.
+    static constexpr double alertHz = 880.0;
+    static constexpr int alertMs = 120;
+    static constexpr double alertLevel = 0.25;
+
+private:
+    enum class StartResult { Started, NoDevice, Unsupported };
+
+    struct CacheEntry
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        std::shared_ptr<const DecodedAudio> audio;
+        bool preloaded = false;
+        quint64 lastUse = 0;
+    };
+
+    // The decoded recording at `path`, from the cache when the file is unchanged (same size,
+    // modification and status-change time), otherwise decoded now. Null when it cannot be decoded.
+    std::shared_ptr<const DecodedAudio> recording(const QString &path, bool preloading);
+    void dropOldRecordings();
+    // Sends `audio` to the feeder, unless there is no output device or it refuses the format.
+    StartResult start(const std::shared_ptr<const DecodedAudio> &audio);
+    std::shared_ptr<const DecodedAudio> alertTone(int sampleRate, int channels);
+
+    QHash<QString, CacheEntry> m_cache;
+    quint64 m_useCounter = 0;
+    std::shared_ptr<const DecodedAudio> m_alertTone;
+    int m_lastRate = 0;     // format of the sound sent last, for the alert tone
+    int m_lastChannels = 0;
+    QThread *m_thread = nullptr;
+    SinkFeeder *m_feeder = nullptr;
 };

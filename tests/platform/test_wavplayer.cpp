@@ -1,0 +1,456 @@
+// Sound output: decoding of WAV recordings, and playback through a real PulseAudio server whose
+// null sink is recorded from its monitor.
+
+#include "platform/wavdecoder.h"
+#include "platform/wavplayer.h"
+
+#include <QAudioDevice>
+#include <QElapsedTimer>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Channel c of frame i of the fixtures: a sine whose amplitude differs per channel, so that a
+// swapped, mixed or shifted channel shows.
+double fixtureSample(qint64 frame, int channel, int rate)
+{
+    const double amplitude = channel == 0 ? 0.5 : channel == 1 ? 0.25 : 0.9;
+    return amplitude * std::sin(2.0 * kPi * 1000.0 * double(frame) / rate + channel);
+}
+
+// Writes a WAV file through libsndfile; `sample(frame, channel)` gives values in ±1.0.
+void writeWav(const QString &path, int format, int channels, int rate, qint64 frames,
+              const std::function<double(qint64, int)> &sample)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        qFatal("cannot write fixture %s: %s", qPrintable(path), sf_strerror(nullptr));
+    std::vector<float> data(size_t(frames * channels));
+    for (qint64 i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            data[size_t(i * channels + c)] = float(sample(i, c));
+    sf_writef_float(file, data.data(), frames);
+    sf_close(file);
+}
+
+void writeTone(const QString &path, int format, int channels, int rate, double seconds, double hz,
+               double amplitude = 0.5)
+{
+    writeWav(path, format, channels, rate, qint64(std::llround(seconds * rate)), [&](qint64 i, int) {
+        return amplitude * std::sin(2.0 * kPi * hz * double(i) / rate);
+    });
+}
+
+quint16 formatTag(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(22);
+    return header.size() < 22 ? 0 : quint16(quint8(header[20]) | (quint8(header[21]) << 8));
+}
+
+} // namespace
+
+class TestWavPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void decodes_data();
+    void decodes();
+    void refusesWhatIsNotARecording_data();
+    void refusesWhatIsNotARecording();
+    void playsThroughSoundServer();
+    void staysQuietWithoutSoundServer();
+};
+
+void TestWavPlayer::decodes_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("fileChannels");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<quint16>("tag");       // format tag in the written header
+    QTest::addColumn<double>("tolerance"); // largest difference to the written values
+
+    const quint16 pcm = 1, ieeeFloat = 3, extensible = 0xFFFE;
+    QTest::newRow("16-bit mono 44,1 kHz") << (SF_FORMAT_WAV | SF_FORMAT_PCM_16) << 1 << 44100 << pcm << 1.0 / 32768;
+    QTest::newRow("24-bit extensible stereo 48 kHz")
+        << (SF_FORMAT_WAVEX | SF_FORMAT_PCM_24) << 2 << 48000 << extensible << 1.0 / 8388608;
+    QTest::newRow("32-bit float stereo 96 kHz") << (SF_FORMAT_WAV | SF_FORMAT_FLOAT) << 2 << 96000 << ieeeFloat << 0.0;
+    QTest::newRow("8-bit unsigned mono 22,05 kHz") << (SF_FORMAT_WAV | SF_FORMAT_PCM_U8) << 1 << 22050 << pcm << 1.0 / 128;
+    QTest::newRow("32-bit integer stereo 44,1 kHz") << (SF_FORMAT_WAV | SF_FORMAT_PCM_32) << 2 << 44100 << pcm << 1e-7;
+    QTest::newRow("64-bit float mono 8 kHz") << (SF_FORMAT_WAV | SF_FORMAT_DOUBLE) << 1 << 8000 << ieeeFloat << 1e-7;
+    QTest::newRow("six channels keep the first two")
+        << (SF_FORMAT_WAVEX | SF_FORMAT_PCM_24) << 6 << 48000 << extensible << 1.0 / 8388608;
+}
+
+void TestWavPlayer::decodes()
+{
+    QFETCH(int, format);
+    QFETCH(int, fileChannels);
+    QFETCH(int, rate);
+    QFETCH(quint16, tag);
+    QFETCH(double, tolerance);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nahrávka ř.wav"));
+    const qint64 frames = rate / 2 + 7; // half a second and a few frames
+    writeWav(path, format, fileChannels, rate, frames,
+             [&](qint64 i, int c) { return fixtureSample(i, c, rate); });
+    QCOMPARE(formatTag(path), tag);
+
+    const auto decoded = decodeWav(path);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.message()));
+    const DecodedAudio &audio = *decoded.value();
+    QCOMPARE(audio.sampleRate, rate);
+    QCOMPARE(audio.fileChannels, fileChannels);
+    QCOMPARE(audio.channels, std::min(fileChannels, 2));
+    QCOMPARE(audio.frames(), frames);
+
+    double worst = 0.0;
+    std::vector<double> peak(size_t(audio.channels), 0.0);
+    for (qint64 i = 0; i < frames; ++i) {
+        for (int c = 0; c < audio.channels; ++c) {
+            const double value = audio.samples[size_t(i * audio.channels + c)];
+            worst = std::max(worst, std::abs(value - float(fixtureSample(i, c, rate))));
+            peak[size_t(c)] = std::max(peak[size_t(c)], std::abs(value));
+        }
+    }
+    QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("differs by %1").arg(worst)));
+    // The known sine peaks: a wrong scale (e.g. 24-bit read as 32-bit) shows here.
+    QVERIFY(std::abs(peak[0] - 0.5) < 0.01);
+    if (audio.channels == 2)
+        QVERIFY(std::abs(peak[1] - 0.25) < 0.01);
+}
+
+void TestWavPlayer::refusesWhatIsNotARecording_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::function<void(const QString &)>>("make");
+
+    using Make = std::function<void(const QString &)>;
+    auto writeBytes = [](const QByteArray &bytes) {
+        return Make([bytes](const QString &path) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        });
+    };
+    QTest::newRow("missing file") << QStringLiteral("chybí.wav") << Make([](const QString &) {});
+    QTest::newRow("empty file") << QStringLiteral("prázdný.wav") << writeBytes(QByteArray());
+    QTest::newRow("text named .wav") << QStringLiteral("text.wav")
+                                      << writeBytes("Toto není zvuk, jen text.\r\n");
+    QTest::newRow("folder named .wav") << QStringLiteral("složka.wav")
+                                        << Make([](const QString &path) { QDir().mkpath(path); });
+    QTest::newRow("header cut short") << QStringLiteral("useknutý.wav") << Make([](const QString &path) {
+        writeTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.1, 440);
+        QFile file(path);
+        QVERIFY(file.resize(30));
+    });
+    QTest::newRow("AIFF named .wav") << QStringLiteral("aiff.wav") << Make([](const QString &path) {
+        writeTone(path, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 44100, 0.1, 440);
+    });
+}
+
+void TestWavPlayer::refusesWhatIsNotARecording()
+{
+    QFETCH(QString, name);
+    QFETCH(std::function<void(const QString &)>, make);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    make(path);
+    const auto decoded = decodeWav(path);
+    QVERIFY(!decoded.ok());
+    QVERIFY2(decoded.message().contains(QDir::toNativeSeparators(path)), qPrintable(decoded.message()));
+}
+
+namespace {
+
+// Mono signal recorded from the monitor of the default sink, as floats in ±1.0.
+struct Recording
+{
+    int rate = 44100;
+    std::vector<float> samples;
+
+    double ms(qint64 samplesCount) const { return 1000.0 * double(samplesCount) / rate; }
+    qint64 samplesFor(double ms) const { return qint64(ms * rate / 1000.0); }
+
+    // Amplitude of the sine at `hz` in the 40 ms window starting at `from` (Hann window).
+    double toneAmplitude(qint64 from, double hz) const
+    {
+        const qint64 length = samplesFor(40);
+        if (from < 0 || from + length > qint64(samples.size()))
+            return 0.0;
+        double re = 0.0, im = 0.0, windowSum = 0.0;
+        for (qint64 i = 0; i < length; ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(length - 1));
+            const double phase = 2.0 * kPi * hz * double(i) / rate;
+            re += w * samples[size_t(from + i)] * std::cos(phase);
+            im += w * samples[size_t(from + i)] * std::sin(phase);
+            windowSum += w;
+        }
+        return 2.0 * std::hypot(re, im) / windowSum;
+    }
+
+    struct Event
+    {
+        qint64 start = 0; // first sample above the threshold
+        qint64 end = 0;   // one past the last one
+        double peak = 0.0;
+    };
+
+    // Stretches of sound, separated by at least 50 ms of silence.
+    std::vector<Event> events() const
+    {
+        const float threshold = 0.02f;
+        const qint64 gap = samplesFor(50);
+        std::vector<Event> found;
+        for (qint64 i = 0; i < qint64(samples.size()); ++i) {
+            const float value = std::abs(samples[size_t(i)]);
+            if (value < threshold)
+                continue;
+            if (found.empty() || i - found.back().end > gap)
+                found.push_back(Event{i, i + 1, 0.0});
+            found.back().end = i + 1;
+            found.back().peak = std::max(found.back().peak, double(value));
+        }
+        return found;
+    }
+
+    // The longest run of near-silent samples within the event, in ms: a dropout shows here.
+    double longestQuiet(const Event &event) const
+    {
+        qint64 longest = 0, run = 0;
+        for (qint64 i = event.start; i < event.end; ++i) {
+            run = std::abs(samples[size_t(i)]) < 0.02f ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return ms(longest);
+    }
+
+    // The largest step between neighbouring samples: a sound cut off mid-wave shows here.
+    double largestStep(const Event &event) const
+    {
+        double largest = 0.0;
+        for (qint64 i = event.start + 1; i < event.end; ++i)
+            largest = std::max(largest, double(std::abs(samples[size_t(i)] - samples[size_t(i - 1)])));
+        return largest;
+    }
+
+    // First window start in [from, to) where the tone at `hz` is present.
+    qint64 onset(double hz, qint64 from, qint64 to) const
+    {
+        for (qint64 at = from; at < to; at += samplesFor(1))
+            if (toneAmplitude(at, hz) > 0.1)
+                return at;
+        return -1;
+    }
+};
+
+QString describe(const Recording &rec, const std::vector<Recording::Event> &events)
+{
+    QStringList parts;
+    for (const auto &event : events)
+        parts << QStringLiteral("%1–%2 ms (peak %3)")
+                     .arg(rec.ms(event.start), 0, 'f', 1)
+                     .arg(rec.ms(event.end), 0, 'f', 1)
+                     .arg(event.peak, 0, 'f', 3);
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void TestWavPlayer::playsThroughSoundServer()
+{
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        QSKIP("PULSE_SERVER is not set: no PulseAudio server with a null sink to play into "
+              "(tools/run-tests.sh starts one)");
+
+    QProcess info;
+    info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+    QVERIFY2(info.waitForFinished(10000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0,
+             qPrintable(QStringLiteral("PULSE_SERVER=%1 is set but the server does not answer: %2")
+                            .arg(qEnvironmentVariable("PULSE_SERVER"),
+                                 QString::fromLocal8Bit(info.readAllStandardError()))));
+    QVERIFY2(!QMediaDevices::defaultAudioOutput().isNull(), "Qt sees no audio output on the server");
+
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("první.wav"));
+    const QString longer = dir.filePath(QStringLiteral("dlouhý.wav"));
+    const QString sameFormat = dir.filePath(QStringLiteral("stejný formát.wav"));
+    const QString otherFormat = dir.filePath(QStringLiteral("jiný formát.wav"));
+    const QString changing = dir.filePath(QStringLiteral("měněný.wav"));
+    writeTone(first, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 2, 48000, 0.5, 440);
+    writeTone(longer, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 2.0, 1300);
+    writeTone(sameFormat, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.3, 2000);
+    writeTone(otherFormat, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, 0.3, 2000);
+    writeTone(changing, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.2, 600);
+
+    QProcess capture;
+    capture.start(QStringLiteral("parec"),
+                  {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
+                   QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                   QStringLiteral("--latency-msec=20")});
+    QVERIFY2(capture.waitForStarted(5000), "parec does not start");
+    QTRY_VERIFY2_WITH_TIMEOUT(capture.bytesAvailable() >= 44100 * 4 / 5, "the monitor records nothing", 5000);
+
+    {
+        WavPlayer player;
+        player.preload({first, longer, sameFormat, otherFormat});
+
+        player.playWav(first); // heard whole, tail included
+        QTest::qWait(900);
+        for (const QString &replacing : {sameFormat, otherFormat}) {
+            player.playWav(longer); // replaced after about 300 ms
+            QTest::qWait(300);
+            player.playWav(replacing);
+            QTest::qWait(700);
+        }
+        player.playWav(dir.filePath(QStringLiteral("neexistuje.wav"))); // the alert instead
+        QTest::qWait(500);
+
+        // A recording replaced under the same name, size and modification time plays anew.
+        player.playWav(changing);
+        QTest::qWait(500);
+        const QDateTime modified = QFileInfo(changing).lastModified();
+        const QString fresh = dir.filePath(QStringLiteral("čerstvý.wav"));
+        writeTone(fresh, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.2, 3000);
+        QVERIFY(QFileInfo(fresh).size() == QFileInfo(changing).size());
+        QVERIFY(QFile::remove(changing) && QFile::rename(fresh, changing));
+        QFile renamed(changing);
+        QVERIFY(renamed.open(QIODevice::ReadWrite) && renamed.setFileTime(modified, QFileDevice::FileModificationTime));
+        renamed.close();
+        player.playWav(changing);
+        QTest::qWait(600);
+    }
+
+    capture.terminate();
+    QVERIFY(capture.waitForFinished(5000));
+    const QByteArray raw = capture.readAllStandardOutput();
+    Recording rec;
+    rec.samples.resize(size_t(raw.size() / 4));
+    const auto *pcm = reinterpret_cast<const qint16 *>(raw.constData());
+    for (size_t i = 0; i < rec.samples.size(); ++i)
+        rec.samples[i] = float((pcm[2 * i] + pcm[2 * i + 1]) / 2.0 / 32768.0);
+
+    const auto events = rec.events();
+    const QString seen = describe(rec, events);
+    qInfo().noquote() << "heard:" << seen;
+    QVERIFY2(events.size() == 6, qPrintable(QStringLiteral("expected six sounds, heard: ") + seen));
+
+    // 1. The first recording arrives whole and without a dropout: 500 ms at its level (a gap
+    //    would lengthen it), and it is the 440 Hz tone.
+    const auto &whole = events[0];
+    QVERIFY2(std::abs(rec.ms(whole.end - whole.start) - 500.0) < 2.0, qPrintable(seen));
+    QVERIFY2(rec.longestQuiet(whole) < 1.0, qPrintable(QStringLiteral("%1 ms quiet").arg(rec.longestQuiet(whole))));
+    QVERIFY2(std::abs(whole.peak - 0.5) < 0.05, qPrintable(seen));
+    QVERIFY(rec.toneAmplitude(whole.start + rec.samplesFor(200), 440) > 0.4);
+
+    // 2. Twice, the 2 s recording stops early where the replacing one starts, fading rather than
+    //    cut off mid-wave, and does not come back; the replacing one plays whole (300 ms). In the
+    //    same format it follows the fade at once; in another format the output changes in
+    //    between, and a short pause is allowed there.
+    for (const auto &[index, allowedPauseMs] : {std::pair<size_t, double>{1, 2.0}, {2, 40.0}}) {
+        const auto &replaced = events[index];
+        const QString where = QStringLiteral("sound %1: ").arg(index + 1);
+        const qint64 switchAt = rec.onset(2000, replaced.start, replaced.end);
+        QVERIFY2(switchAt > replaced.start, qPrintable(where + seen));
+        const double firstPart = rec.ms(switchAt - replaced.start);
+        QVERIFY2(firstPart > 100.0 && firstPart < 1000.0, qPrintable(where + QStringLiteral("%1 ms").arg(firstPart)));
+        QVERIFY(rec.toneAmplitude(replaced.start + rec.samplesFor(20), 1300) > 0.4);
+        const Recording::Event secondHalf{switchAt + rec.samplesFor(40), replaced.end, 0.0};
+        QVERIFY2(rec.longestQuiet(secondHalf) < 1.0,
+                 qPrintable(where + QStringLiteral("dropout of %1 ms").arg(rec.longestQuiet(secondHalf))));
+        QVERIFY2(rec.longestQuiet(replaced) < allowedPauseMs,
+                 qPrintable(where + QStringLiteral("%1 ms quiet").arg(rec.longestQuiet(replaced))));
+        // From 60 ms on, the window lies wholly past the new tone's onset (whose own spread would
+        // show at 1300 Hz too).
+        for (qint64 at = switchAt + rec.samplesFor(60); at + rec.samplesFor(40) <= replaced.end; at += rec.samplesFor(5))
+            QVERIFY2(rec.toneAmplitude(at, 1300) < 0.01,
+                     qPrintable(where + QStringLiteral("1300 Hz still heard at %1 ms").arg(rec.ms(at))));
+        // The window finds the new tone up to 40 ms before its first sample.
+        const double secondPart = rec.ms(replaced.end - switchAt);
+        QVERIFY2(secondPart > 299.0 && secondPart < 345.0, qPrintable(where + QStringLiteral("%1 ms").arg(secondPart)));
+        // A 0,5 sine at 2000 Hz moves by at most 0,14 between samples; a cut-off 1300 Hz wave jumps.
+        QVERIFY2(rec.largestStep(replaced) < 0.16,
+                 qPrintable(where + QStringLiteral("step %1").arg(rec.largestStep(replaced))));
+    }
+
+    // 3. The missing file gave the alert tone (its 5 ms ramps start and end below the threshold).
+    const auto &alert = events[3];
+    QVERIFY2(std::abs(rec.ms(alert.end - alert.start) - WavPlayer::alertMs) < 4.0, qPrintable(seen));
+    QVERIFY(rec.toneAmplitude(alert.start + rec.samplesFor(40), WavPlayer::alertHz) > 0.15);
+
+    // 4. The file played twice: first its old content, then the new one (600 Hz, then 3000 Hz),
+    //    each whole.
+    const qint64 middle = rec.samplesFor(100);
+    QVERIFY(rec.toneAmplitude(events[4].start + middle - rec.samplesFor(20), 600) > 0.4);
+    QVERIFY2(rec.toneAmplitude(events[5].start + middle - rec.samplesFor(20), 3000) > 0.4,
+             "the replaced file played its old content");
+    QVERIFY(rec.toneAmplitude(events[5].start + middle - rec.samplesFor(20), 600) < 0.01);
+    for (size_t i = 4; i < 6; ++i) {
+        QVERIFY2(std::abs(rec.ms(events[i].end - events[i].start) - 200.0) < 2.0, qPrintable(seen));
+        QVERIFY(rec.longestQuiet(events[i]) < 1.0);
+    }
+}
+
+void TestWavPlayer::staysQuietWithoutSoundServer()
+{
+    // A child process with a sound server address that leads nowhere: it must neither crash nor
+    // hang, whatever it is asked to play.
+    QTemporaryDir dir;
+    const QString tone = dir.filePath(QStringLiteral("tón.wav"));
+    writeTone(tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.2, 440);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + dir.filePath(QStringLiteral("žádný-server")));
+    env.insert(QStringLiteral("WAVPLAYER_CHILD_PLAY"), tone);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("hotovo"));
+}
+
+// The child of staysQuietWithoutSoundServer: plays, preloads and alerts, then reports.
+static int playWithoutServer(const QString &tone)
+{
+    WavPlayer player;
+    player.preload({tone});
+    player.playWav(tone);
+    player.playWav(tone + QStringLiteral(".chybí"));
+    player.alert();
+    QTest::qWait(300);
+    player.playWav(tone);
+    QTextStream(stdout) << "hotovo\n";
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("WAVPLAYER_CHILD_PLAY"))
+        return playWithoutServer(qEnvironmentVariable("WAVPLAYER_CHILD_PLAY"));
+    TestWavPlayer test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_wavplayer.moc"
