@@ -13,6 +13,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
 #include <cmath>
 #include <vector>
 
@@ -331,7 +334,7 @@ WavPlayer::~WavPlayer()
 
 void WavPlayer::playWav(const QString &path)
 {
-    const std::shared_ptr<const DecodedAudio> audio = recording(path, false);
+    const std::shared_ptr<const DecodedAudio> audio = recording(QDir::cleanPath(path));
     if (!audio) {
         alert();
         return;
@@ -342,11 +345,44 @@ void WavPlayer::playWav(const QString &path)
 
 void WavPlayer::preload(const QStringList &paths)
 {
+    struct Job
+    {
+        QString path;
+        FileStamp stamp;
+        std::optional<Expected<std::shared_ptr<const DecodedAudio>>> decoded;
+    };
     QSet<QString> wanted;
-    for (const QString &path : paths) {
-        const QString key = QDir::cleanPath(path);
-        wanted.insert(key);
-        recording(key, true);
+    std::vector<Job> jobs;
+    for (const QString &given : paths) {
+        const QString path = QDir::cleanPath(given);
+        if (wanted.contains(path))
+            continue;
+        wanted.insert(path);
+        const FileStamp stamp = stampOf(path);
+        if (!cached(path, stamp))
+            jobs.push_back(Job{path, stamp, std::nullopt});
+    }
+
+    // The recordings are independent: decode them on all cores. Each job is written by one
+    // thread only and read after the join.
+    std::atomic<size_t> next{0};
+    auto work = [&jobs, &next] {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            jobs[i].decoded = decodeWav(jobs[i].path);
+    };
+    std::vector<std::thread> helpers;
+    const size_t threads = std::min<size_t>(jobs.size(), size_t(std::max(1, QThread::idealThreadCount())));
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+
+    for (Job &job : jobs) {
+        if (job.stamp.isFile && job.decoded && job.decoded->ok())
+            keep(job.path, job.stamp, job.decoded->value(), true);
+        else
+            m_cache.remove(job.path);
     }
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
         it->preloaded = wanted.contains(it.key());
@@ -371,39 +407,59 @@ void WavPlayer::alert()
         QApplication::beep();
 }
 
-std::shared_ptr<const DecodedAudio> WavPlayer::recording(const QString &path, bool preloading)
+WavPlayer::FileStamp WavPlayer::stampOf(const QString &path)
 {
-    const QString key = QDir::cleanPath(path);
-    const QFileInfo info(key);
-    if (!info.isFile()) {
-        m_cache.remove(key);
+    const QFileInfo info(path);
+    FileStamp stamp;
+    stamp.isFile = info.isFile();
+    if (stamp.isFile) {
+        stamp.size = info.size();
+        stamp.modified = info.lastModified();
+        stamp.changed = info.metadataChangeTime();
+    }
+    return stamp;
+}
+
+std::shared_ptr<const DecodedAudio> WavPlayer::cached(const QString &path, const FileStamp &stamp)
+{
+    auto it = m_cache.find(path);
+    if (it == m_cache.end())
+        return {};
+    if (!stamp.isFile || !(it->stamp == stamp)) {
+        m_cache.erase(it);
         return {};
     }
-    const qint64 size = info.size();
-    const QDateTime modified = info.lastModified();
-    const QDateTime changed = info.metadataChangeTime();
-    auto it = m_cache.find(key);
-    if (it != m_cache.end() && it->size == size && it->modified == modified && it->changed == changed) {
-        it->lastUse = ++m_useCounter;
-        it->preloaded = it->preloaded || preloading;
-        return it->audio;
-    }
-    auto decoded = decodeWav(key);
-    if (!decoded) {
-        m_cache.remove(key);
-        return {};
-    }
+    it->lastUse = ++m_useCounter;
+    return it->audio;
+}
+
+void WavPlayer::keep(const QString &path, const FileStamp &stamp, std::shared_ptr<const DecodedAudio> audio,
+                     bool preloaded)
+{
     CacheEntry entry;
-    entry.size = size;
-    entry.modified = modified;
-    entry.changed = changed;
-    entry.audio = decoded.value();
-    entry.preloaded = preloading;
+    entry.stamp = stamp;
+    entry.audio = std::move(audio);
+    entry.preloaded = preloaded;
     entry.lastUse = ++m_useCounter;
-    m_cache.insert(key, entry);
-    if (!preloading)
-        dropOldRecordings();
-    return entry.audio;
+    m_cache.insert(path, entry);
+}
+
+std::shared_ptr<const DecodedAudio> WavPlayer::recording(const QString &path)
+{
+    // The stamp is taken before decoding: a file that changes meanwhile gets decoded again next time.
+    const FileStamp stamp = stampOf(path);
+    if (!stamp.isFile) {
+        m_cache.remove(path);
+        return {};
+    }
+    if (auto audio = cached(path, stamp))
+        return audio;
+    auto decoded = decodeWav(path);
+    if (!decoded)
+        return {};
+    keep(path, stamp, decoded.value(), false);
+    dropOldRecordings();
+    return decoded.value();
 }
 
 void WavPlayer::dropOldRecordings()

@@ -52,19 +52,37 @@ public:
 private:
     enum class StartResult { Started, NoDevice, Unsupported };
 
-    struct CacheEntry
+    // What identifies the content of a file without reading it. A file replaced under the same
+    // name (also by a rename, which keeps size and modification time) gets a new status-change time.
+    struct FileStamp
     {
+        bool isFile = false;
         qint64 size = -1;
         QDateTime modified;
         QDateTime changed;
+        bool operator==(const FileStamp &other) const
+        {
+            return isFile == other.isFile && size == other.size && modified == other.modified
+                   && changed == other.changed;
+        }
+    };
+    static FileStamp stampOf(const QString &path);
+
+    struct CacheEntry
+    {
+        FileStamp stamp;
         std::shared_ptr<const DecodedAudio> audio;
         bool preloaded = false;
         quint64 lastUse = 0;
     };
 
-    // The decoded recording at `path`, from the cache when the file is unchanged (same size,
-    // modification and status-change time), otherwise decoded now. Null when it cannot be decoded.
-    std::shared_ptr<const DecodedAudio> recording(const QString &path, bool preloading);
+    // The decoded recording at `path` (cleaned), from the cache when the file is unchanged,
+    // otherwise decoded now and kept. Null when it cannot be decoded.
+    std::shared_ptr<const DecodedAudio> recording(const QString &path);
+    // The cached recording for `path` if `stamp` still matches, else null.
+    std::shared_ptr<const DecodedAudio> cached(const QString &path, const FileStamp &stamp);
+    void keep(const QString &path, const FileStamp &stamp, std::shared_ptr<const DecodedAudio> audio,
+              bool preloaded);
     void dropOldRecordings();
     // Sends `audio` to the feeder, unless there is no output device or it refuses the format.
     StartResult start(const std::shared_ptr<const DecodedAudio> &audio);

@@ -1,0 +1,312 @@
+// Playback timing of WavPlayer through a PulseAudio null sink (PULSE_SERVER, as tools/run-bench.sh
+// starts it), over 50 rounds:
+//   - how long playWav takes to return for a preloaded recording;
+//   - from the call until the first sample of the sound reaches the sink (the output idle before);
+//   - after a replacing call, until the old sound is silent, and until the new sound's first
+//     sample reaches the sink.
+//
+// Method: parec records the sink's monitor in chunks of about 1 ms; a capture thread stamps each
+// chunk with the monotonic clock as it arrives. A sample cannot have reached the sink later than
+// the arrival of the chunk that holds it, so the arrival time of that chunk minus the time of the
+// call is an upper bound of the latency (too high by the monitor's delivery delay, under 1 ms on
+// an idle machine). The sounds are found in the recording by level: recording A is a 440 Hz tone
+// that starts at its first sample; recording B starts with 50 ms of digital silence, so the end
+// of A (after its fade) stays visible before B's tone begins.
+
+#include "platform/wavplayer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 50;
+constexpr int kCaptureRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kLoud = 0.001f; // about -54 dB below the tones' peak: anything above is sound
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// 48 kHz stereo 24-bit: `silentMs` of zeros, then a sine at `hz`, 0.5 full scale.
+bool writeRecording(const QString &path, double seconds, double hz, int silentMs)
+{
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    const qint64 frames = qint64(seconds * info.samplerate);
+    const qint64 silent = qint64(silentMs) * info.samplerate / 1000;
+    std::vector<float> data(size_t(frames * 2), 0.0f);
+    for (qint64 i = silent; i < frames; ++i)
+        data[size_t(2 * i)] = data[size_t(2 * i + 1)] =
+            float(0.5 * std::sin(2.0 * kPi * hz * double(i - silent) / info.samplerate));
+    sf_writef_float(file, data.data(), frames);
+    return sf_close(file) == 0;
+}
+
+// Records the default sink's monitor on a thread of its own, stamping every chunk on arrival.
+class MonitorCapture
+{
+public:
+    struct Chunk
+    {
+        qint64 endSample; // one past the chunk's last sample
+        qint64 arrivalNs;
+    };
+
+    bool start()
+    {
+        m_thread = QThread::create([this] { run(); });
+        m_thread->start();
+        for (int i = 0; i < 500 && sampleCount() < kCaptureRate / 5; ++i)
+            QThread::msleep(10);
+        return sampleCount() >= kCaptureRate / 5;
+    }
+
+    void stop()
+    {
+        m_stop = true;
+        m_thread->wait();
+        delete m_thread;
+    }
+
+    qint64 sampleCount()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return qint64(m_samples.size());
+    }
+
+    // After stop(): the mono samples and the chunk stamps.
+    const std::vector<float> &samples() const { return m_samples; }
+    const std::vector<Chunk> &chunks() const { return m_chunks; }
+
+    // Index of the first sample that arrived after `ns` (no sound started at ns can be earlier).
+    qint64 firstSampleAfter(qint64 ns) const
+    {
+        qint64 index = 0;
+        for (const Chunk &chunk : m_chunks) {
+            if (chunk.arrivalNs >= ns)
+                break;
+            index = chunk.endSample;
+        }
+        return index;
+    }
+
+    // Arrival time of the chunk that holds sample `index`.
+    qint64 arrivalOf(qint64 index) const
+    {
+        auto it = std::upper_bound(m_chunks.begin(), m_chunks.end(), index,
+                                   [](qint64 i, const Chunk &chunk) { return i < chunk.endSample; });
+        return it == m_chunks.end() ? -1 : it->arrivalNs;
+    }
+
+private:
+    void run()
+    {
+        QProcess parec;
+        parec.start(QStringLiteral("parec"),
+                    {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
+                     QStringLiteral("--rate=%1").arg(kCaptureRate), QStringLiteral("--channels=2"),
+                     QStringLiteral("--latency-msec=1")});
+        if (!parec.waitForStarted(5000))
+            return;
+        QByteArray rest;
+        while (!m_stop) {
+            if (!parec.waitForReadyRead(50))
+                continue;
+            const qint64 arrival = nowNs();
+            rest += parec.readAll();
+            const qint64 frames = rest.size() / 4;
+            const auto *pcm = reinterpret_cast<const qint16 *>(rest.constData());
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (qint64 i = 0; i < frames; ++i)
+                m_samples.push_back(float((pcm[2 * i] + pcm[2 * i + 1]) / 65536.0));
+            m_chunks.push_back(Chunk{qint64(m_samples.size()), arrival});
+            rest.remove(0, int(frames * 4));
+        }
+        parec.kill();
+        parec.waitForFinished(2000);
+    }
+
+    QThread *m_thread = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<float> m_samples;
+    std::vector<Chunk> m_chunks;
+};
+
+struct Figures
+{
+    std::vector<double> values;
+    int missed = 0;
+
+    void add(double value) { values.push_back(value); }
+    void print(const char *what)
+    {
+        std::sort(values.begin(), values.end());
+        if (values.empty()) {
+            std::printf("%-58s no measurement (%d missed)\n", what, missed);
+            return;
+        }
+        const auto at = [&](double q) { return values[size_t(std::ceil(q * double(values.size())) - 1)]; };
+        std::printf("%-58s median %7.3f ms   p95 %7.3f ms   max %7.3f ms   (n = %zu", what, at(0.5),
+                    at(0.95), values.back(), values.size());
+        if (missed > 0)
+            std::printf(", %d not found", missed);
+        std::printf(")\n");
+    }
+};
+
+// First index >= from with a loud sample, or -1.
+qint64 firstLoud(const std::vector<float> &s, qint64 from, qint64 to)
+{
+    for (qint64 i = std::max<qint64>(0, from); i < std::min<qint64>(to, qint64(s.size())); ++i)
+        if (std::abs(s[size_t(i)]) > kLoud)
+            return i;
+    return -1;
+}
+
+// First index >= from that starts a run of `length` quiet samples, or -1.
+qint64 firstQuietRun(const std::vector<float> &s, qint64 from, qint64 to, qint64 length)
+{
+    qint64 run = 0;
+    for (qint64 i = std::max<qint64>(0, from); i < std::min<qint64>(to, qint64(s.size())); ++i) {
+        run = std::abs(s[size_t(i)]) > kLoud ? 0 : run + 1;
+        if (run == length)
+            return i - length + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        std::printf("bench_playwav: PULSE_SERVER is not set; run it through tools/run-bench.sh\n");
+        return 2;
+    }
+
+    QTemporaryDir dir;
+    const QString toneA = dir.filePath(QStringLiteral("a.wav"));
+    const QString toneB = dir.filePath(QStringLiteral("b.wav"));
+    const QString silence = dir.filePath(QStringLiteral("ticho.wav"));
+    if (!writeRecording(toneA, 10.0, 440, 0) || !writeRecording(toneB, 10.0, 2000, 50)
+        || !writeRecording(silence, 0.1, 0, 100)) {
+        std::printf("bench_playwav: cannot write the recordings\n");
+        return 1;
+    }
+
+    MonitorCapture capture;
+    if (!capture.start()) {
+        std::printf("bench_playwav: the monitor of the default sink records nothing (parec)\n");
+        return 1;
+    }
+
+    WavPlayer player;
+    player.preload({toneA, toneB, silence});
+    player.playWav(silence); // opens the output once, as the first click of a session would
+    wait(600);
+
+    struct Round
+    {
+        qint64 callA, callB;
+    };
+    std::vector<Round> rounds;
+    Figures returnTime;
+    std::mt19937 random(20160307);
+    for (int round = 0; round < kRounds; ++round) {
+        // The output has run dry (its trailing silence ends 250 ms after a sound): a fresh start.
+        wait(450 + int(random() % 40));
+        Round r{};
+        r.callA = nowNs();
+        player.playWav(toneA);
+        returnTime.add((nowNs() - r.callA) / 1e6);
+        wait(200 + int(random() % 40));
+        r.callB = nowNs();
+        player.playWav(toneB);
+        returnTime.add((nowNs() - r.callB) / 1e6);
+        wait(150);
+        const qint64 callSilence = nowNs();
+        player.playWav(silence);
+        returnTime.add((nowNs() - callSilence) / 1e6);
+        rounds.push_back(r);
+    }
+    wait(500);
+    capture.stop();
+
+    const std::vector<float> &s = capture.samples();
+    const qint64 rate = kCaptureRate;
+    Figures firstSample, oldSilent, newFirstSample;
+    for (const Round &r : rounds) {
+        // A: the first loud sample after the call.
+        const qint64 fromA = capture.firstSampleAfter(r.callA);
+        const qint64 onsetA = firstLoud(s, fromA, fromA + rate / 5);
+        if (onsetA < 0) {
+            ++firstSample.missed;
+        } else {
+            firstSample.add((capture.arrivalOf(onsetA) - r.callA) / 1e6);
+        }
+        // After the replacing call: A's last loud sample before B's leading silence, then B's tone.
+        const qint64 fromB = capture.firstSampleAfter(r.callB);
+        const qint64 quiet = firstQuietRun(s, fromB, fromB + rate / 5, rate / 50);
+        if (quiet < 0) {
+            ++oldSilent.missed;
+            ++newFirstSample.missed;
+            continue;
+        }
+        oldSilent.add((capture.arrivalOf(quiet - 1) - r.callB) / 1e6);
+        const qint64 onsetB = firstLoud(s, quiet, quiet + rate / 5);
+        if (onsetB < 0) {
+            ++newFirstSample.missed;
+        } else {
+            // B's first sample is its leading silence, 50 ms before the tone.
+            newFirstSample.add((capture.arrivalOf(onsetB) - r.callB) / 1e6 - 50.0);
+        }
+    }
+
+    std::vector<qint64> chunkFrames;
+    for (size_t i = 1; i < capture.chunks().size(); ++i)
+        chunkFrames.push_back(capture.chunks()[i].endSample - capture.chunks()[i - 1].endSample);
+    std::sort(chunkFrames.begin(), chunkFrames.end());
+    std::printf("bench_playwav: %d rounds, 48 kHz stereo 24-bit recordings, null sink at %d Hz, "
+                "monitor chunks of %.2f ms (median)\n",
+                kRounds, kCaptureRate, chunkFrames.empty() ? 0.0 : 1000.0 * chunkFrames[chunkFrames.size() / 2] / rate);
+    returnTime.print("playWav returns (preloaded recording; target < 1 ms)");
+    firstSample.print("call -> first sample at the sink, idle output (<= 15 ms)");
+    oldSilent.print("replacing call -> old sound silent (<= 10 ms)");
+    newFirstSample.print("replacing call -> new sound's first sample at the sink");
+    return 0;
+}
