@@ -359,8 +359,10 @@ void WavPlayer::preload(const QStringList &paths)
             continue;
         wanted.insert(path);
         const FileStamp stamp = stampOf(path);
-        if (!cached(path, stamp))
+        if (stamp.isFile && !cached(path, stamp))
             jobs.push_back(Job{path, stamp, std::nullopt});
+        else if (!stamp.isFile)
+            m_cache.remove(path);
     }
 
     // The recordings are independent: decode them on all cores. Each job is written by one
@@ -379,7 +381,7 @@ void WavPlayer::preload(const QStringList &paths)
         helper.join();
 
     for (Job &job : jobs) {
-        if (job.stamp.isFile && job.decoded && job.decoded->ok())
+        if (job.decoded && job.decoded->ok())
             keep(job.path, job.stamp, job.decoded->value(), true);
         else
             m_cache.remove(job.path);

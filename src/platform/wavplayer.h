@@ -37,8 +37,9 @@ public:
     // Decodes the recordings ahead; recordings that were preloaded before and are not in this list
     // are dropped. Files that cannot be decoded are skipped here (playWav gives the alert later).
     void preload(const QStringList &paths) override;
-    // A short tone (0,12 s, 880 Hz, about -12 dBFS) through the same output, replacing the sound
-    // playing: QApplication::beep() is silent on most Linux desktops. Only when there is no audio
+    // A short tone (0,12 s, 880 Hz, -20 dBFS, 5 ms ramps) through the same output, replacing the
+    // sound playing: QApplication::beep() is silent on most Linux desktops, and a tone in the
+    // listener's headphones is what tells that a recording is missing. Only when there is no audio
     // output at all, QApplication::beep() is called instead.
     void alert() override;
 
@@ -47,7 +48,7 @@ public:
     // The alert tone.
     static constexpr double alertHz = 880.0;
     static constexpr int alertMs = 120;
-    static constexpr double alertLevel = 0.25;
+    static constexpr double alertLevel = 0.1;
 
 private:
     enum class StartResult { Started, NoDevice, Unsupported };

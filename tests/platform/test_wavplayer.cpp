@@ -393,8 +393,8 @@ void TestWavPlayer::playsThroughSoundServer()
 
     // 3. The missing file gave the alert tone (its 5 ms ramps start and end below the threshold).
     const auto &alert = events[3];
-    QVERIFY2(std::abs(rec.ms(alert.end - alert.start) - WavPlayer::alertMs) < 4.0, qPrintable(seen));
-    QVERIFY(rec.toneAmplitude(alert.start + rec.samplesFor(40), WavPlayer::alertHz) > 0.15);
+    QVERIFY2(std::abs(rec.ms(alert.end - alert.start) - WavPlayer::alertMs) < 5.0, qPrintable(seen));
+    QVERIFY(rec.toneAmplitude(alert.start + rec.samplesFor(40), WavPlayer::alertHz) > 0.8 * WavPlayer::alertLevel);
 
     // 4. The file played twice: first its old content, then the new one (600 Hz, then 3000 Hz),
     //    each whole.
