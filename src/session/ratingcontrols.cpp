@@ -65,12 +65,12 @@ void buildRatingControls(QWidget *window, RatingControls &c, QPoint button7, int
     c.Label1 = new QLabel(QStringLiteral("Odlišné"), window);
     c.Label1->setObjectName(QStringLiteral("Label1"));
     c.Label1->move(8, 160);
-    setPixelFont(c.Label1, 13, true);
+    setPixelFont(c.Label1, 11, true);
     c.Label1->adjustSize();
     c.Label2 = new QLabel(QStringLiteral("Stejné"), window);
     c.Label2->setObjectName(QStringLiteral("Label2"));
     c.Label2->move(8, 368);
-    setPixelFont(c.Label2, 13, true);
+    setPixelFont(c.Label2, 11, true);
     c.Label2->adjustSize();
     c.Label3 = new QLabel(QString(131, QLatin1Char('_')), window);
     c.Label3->setObjectName(QStringLiteral("Label3"));

@@ -178,6 +178,7 @@ void StringGrid::setAlternateLight(bool on)
 {
     setAlternatingRowColors(on);
     QPalette pal = palette();
-    pal.setColor(QPalette::AlternateBase, pal.color(QPalette::Midlight));
+    // The light 3D grey of classic desktops, a shade darker than the fixed cells.
+    pal.setColor(QPalette::AlternateBase, QColor(227, 227, 227));
     setPalette(pal);
 }
