@@ -23,14 +23,6 @@ namespace {
 const int kFirstAge = 10;
 const int kLastAge = 90;
 
-QFont pixelFont(int pixels, bool bold)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QChartView *makeChartView(QWidget *parent, const char *name, const QString &title, const QRect &geometry)
 {
     auto *chart = new QChart;

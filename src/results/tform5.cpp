@@ -27,14 +27,6 @@ constexpr int kTitleRight = 8;
 constexpr int kStartRows = 50;
 constexpr int kSamples = 5;
 
-QFont pixelFont(int pixels, bool bold)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 void styleAxis(QValueAxis *axis, const QString &title)
 {
     axis->setTitleText(title);

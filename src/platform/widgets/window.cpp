@@ -69,3 +69,11 @@ void setPointFont(QWidget *widget, int points, bool bold)
     font.setUnderline(false);
     widget->setFont(font);
 }
+
+QFont pixelFont(int pixels, bool bold)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers that give every window its fixed size, title-bar buttons and modality.
 
+#include <QFont>
 #include <QString>
 
 class QWidget;
@@ -23,4 +24,6 @@ void showModeless(QWidget *window);
 
 // Font heights in pixels (window designs) and sizes in points (tutorial highlights).
 void setPixelFont(QWidget *widget, int pixels, bool bold = false, bool underline = false);
+// The application font at a height in pixels (for chart titles, axes and marks).
+QFont pixelFont(int pixels, bool bold = false);
 void setPointFont(QWidget *widget, int points, bool bold);
