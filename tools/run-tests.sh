@@ -1,26 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite. The sound test plays through a
-# private PulseAudio server with a null sink, started here and stopped afterwards.
+# private PulseAudio server with a null sink (tools/with-sound-server.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh
 
-runtime=$(mktemp -d)
-export XDG_RUNTIME_DIR=$runtime
-export PULSE_SERVER="unix:$runtime/pulse.sock"
-pulseaudio -n --use-pid-file=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
-  --load="module-native-protocol-unix socket=$runtime/pulse.sock auth-anonymous=1" \
-  --load="module-null-sink sink_name=test rate=44100 norewinds=1" \
-  --load="module-always-sink" >"$runtime/pulse.log" 2>&1 &
-pulse_pid=$!
-stop_pulse() { kill "$pulse_pid" 2>/dev/null || true; wait "$pulse_pid" 2>/dev/null || true; rm -rf "$runtime"; }
-trap stop_pulse EXIT
-for _ in $(seq 50); do
-  [ -S "$runtime/pulse.sock" ] && break
-  sleep 0.1
-done
-[ -S "$runtime/pulse.sock" ] || { echo "PulseAudio se nepodařilo spustit:"; cat "$runtime/pulse.log"; }
-
 cd build
-ctest --output-on-failure -j"$(nproc)" "$@"
+tools_dir=$(cd ../tools && pwd)
+"$tools_dir/with-sound-server.sh" ctest --output-on-failure -j"$(nproc)" "$@"
