@@ -103,3 +103,37 @@ void resetSliders(RatingControls &c)
     for (TrackBar *track : c.trackBars)
         track->setValue(10);
 }
+
+RatingWindow::RatingWindow(const Layout &layout)
+{
+    configureWindow(this, layout.caption, layout.size.width(), layout.size.height(), TitleButtons::MinimizeClose);
+    buildRatingControls(this, m_controls, layout.button7, layout.button7Width, layout.label4);
+    const RatingControls &c = m_controls;
+    Button1 = c.Button1;
+    Button2 = c.sampleButtons[0];
+    Button3 = c.sampleButtons[1];
+    Button4 = c.sampleButtons[2];
+    Button5 = c.sampleButtons[3];
+    Button6 = c.sampleButtons[4];
+    Button7 = c.Button7;
+    Image1 = c.images[0];
+    Image2 = c.images[1];
+    Image3 = c.images[2];
+    Image4 = c.images[3];
+    Image5 = c.images[4];
+    TrackBar1 = c.trackBars[0];
+    TrackBar2 = c.trackBars[1];
+    TrackBar3 = c.trackBars[2];
+    TrackBar4 = c.trackBars[3];
+    TrackBar5 = c.trackBars[4];
+    Edit1 = c.edits[0];
+    Edit2 = c.edits[1];
+    Edit3 = c.edits[2];
+    Edit4 = c.edits[3];
+    Edit5 = c.edits[4];
+    Label1 = c.Label1;
+    Label2 = c.Label2;
+    Label3 = c.Label3;
+    Label4 = c.Label4;
+    Timer1 = c.Timer1;
+}

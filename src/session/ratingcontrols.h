@@ -5,14 +5,15 @@
 // separator rule, the confirm button, the counter label and the indicator timer.
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
+#include <QWidget>
 #include <array>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class QWidget;
 class TrackBar;
 
 struct RatingControls
@@ -40,3 +41,51 @@ void buildRatingControls(QWidget *window, RatingControls &controls, QPoint butto
 void showIndicator(RatingControls &controls, int index);
 // Every slider back to 10 (the value boxes follow).
 void resetSliders(RatingControls &controls);
+
+// A window built around these controls (the rating screen and the tutorial), which reach them
+// under their designed names.
+class RatingWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Layout
+    {
+        QString caption;
+        QSize size;        // client area
+        QPoint button7;    // left, top of the confirm button
+        int button7Width;
+        QPoint label4;     // the counter
+    };
+    explicit RatingWindow(const Layout &layout);
+
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QPushButton *Button4;
+    QPushButton *Button5;
+    QPushButton *Button6;
+    QPushButton *Button7;
+    QLabel *Image1;
+    QLabel *Image2;
+    QLabel *Image3;
+    QLabel *Image4;
+    QLabel *Image5;
+    TrackBar *TrackBar1;
+    TrackBar *TrackBar2;
+    TrackBar *TrackBar3;
+    TrackBar *TrackBar4;
+    TrackBar *TrackBar5;
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QLineEdit *Edit3;
+    QLineEdit *Edit4;
+    QLineEdit *Edit5;
+    QLabel *Label1; // "Odlišné"
+    QLabel *Label2; // "Stejné"
+    QLabel *Label3; // rule
+    QLabel *Label4; // counter
+    QTimer *Timer1;
+
+protected:
+    RatingControls m_controls;
+};

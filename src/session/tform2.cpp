@@ -22,41 +22,11 @@ static const QString kLastRepetition = QStringLiteral("Uložit a ukončit");
 static const int kSampleLefts[5] = { 16, 152, 288, 424, 560 };
 
 TForm2::TForm2(Services &services, Forms &forms)
-    : m_services(services)
+    : RatingWindow({QStringLiteral("Test"), QSize(689, 507), QPoint(288, 456), 112, QPoint(624, 482)})
+    , m_services(services)
     , m_forms(forms)
 {
     setObjectName(QStringLiteral("Form2"));
-    configureWindow(this, QStringLiteral("Test"), 689, 507, TitleButtons::MinimizeClose);
-    buildRatingControls(this, m_controls, QPoint(288, 456), 112, QPoint(624, 482));
-
-    RatingControls &c = m_controls;
-    Button1 = c.Button1;
-    Button2 = c.sampleButtons[0];
-    Button3 = c.sampleButtons[1];
-    Button4 = c.sampleButtons[2];
-    Button5 = c.sampleButtons[3];
-    Button6 = c.sampleButtons[4];
-    Button7 = c.Button7;
-    Image1 = c.images[0];
-    Image2 = c.images[1];
-    Image3 = c.images[2];
-    Image4 = c.images[3];
-    Image5 = c.images[4];
-    TrackBar1 = c.trackBars[0];
-    TrackBar2 = c.trackBars[1];
-    TrackBar3 = c.trackBars[2];
-    TrackBar4 = c.trackBars[3];
-    TrackBar5 = c.trackBars[4];
-    Edit1 = c.edits[0];
-    Edit2 = c.edits[1];
-    Edit3 = c.edits[2];
-    Edit4 = c.edits[3];
-    Edit5 = c.edits[4];
-    Label1 = c.Label1;
-    Label2 = c.Label2;
-    Label3 = c.Label3;
-    Label4 = c.Label4;
-    Timer1 = c.Timer1;
 
     for (int k = 0; k < 5; ++k) {
         auto *label = new QLabel(QString::number(k + 1), this);

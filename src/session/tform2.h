@@ -14,7 +14,7 @@ class QPushButton;
 class QTimer;
 class TrackBar;
 
-class TForm2 : public QWidget
+class TForm2 : public RatingWindow
 {
     Q_OBJECT
 public:
@@ -41,38 +41,11 @@ public:
     void TrackBar5Change();
     void Timer1Timer(); // hides the playback indicators
 
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
-    QPushButton *Button4;
-    QPushButton *Button5;
-    QPushButton *Button6;
-    QPushButton *Button7;
-    QLabel *Image1;
-    QLabel *Image2;
-    QLabel *Image3;
-    QLabel *Image4;
-    QLabel *Image5;
-    TrackBar *TrackBar1;
-    TrackBar *TrackBar2;
-    TrackBar *TrackBar3;
-    TrackBar *TrackBar4;
-    TrackBar *TrackBar5;
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    QLineEdit *Edit3;
-    QLineEdit *Edit4;
-    QLineEdit *Edit5;
-    QLabel *Label1; // "Odlišné"
-    QLabel *Label2; // "Stejné"
-    QLabel *Label3; // rule
-    QLabel *Label4; // r/N
     QLabel *Label5; // hidden: sample number presented at position 1 … Label9 at position 5
     QLabel *Label6;
     QLabel *Label7;
     QLabel *Label8;
     QLabel *Label9;
-    QTimer *Timer1;
 
 protected:
     // The close box ends the attempt without completing the test (the test list offers it again).
@@ -88,6 +61,5 @@ private:
 
     Services &m_services;
     Forms &m_forms;
-    RatingControls m_controls;
     std::array<QLabel *, 5> m_positionLabels {};
 };

@@ -16,43 +16,14 @@
 #include <QTimer>
 
 TForm4::TForm4(Services &services, Forms &forms)
-    : m_services(services)
+    : RatingWindow({QStringLiteral("Nápověda"), QSize(689, 512), QPoint(272, 456), 144, QPoint(638, 482)})
+    , m_services(services)
     , m_forms(forms)
     , m_walkthrough(
           m_ownTimer, [this](const tutorial::Step &step) { applyStep(step); },
           [this](int recording) { playTutorialSound(QString::number(recording)); })
 {
     setObjectName(QStringLiteral("Form4"));
-    configureWindow(this, QStringLiteral("Nápověda"), 689, 512, TitleButtons::MinimizeClose);
-
-    buildRatingControls(this, m_controls, QPoint(272, 456), 144, QPoint(638, 482));
-    Button1 = m_controls.Button1;
-    Button2 = m_controls.sampleButtons[0];
-    Button3 = m_controls.sampleButtons[1];
-    Button4 = m_controls.sampleButtons[2];
-    Button5 = m_controls.sampleButtons[3];
-    Button6 = m_controls.sampleButtons[4];
-    Image1 = m_controls.images[0];
-    Image2 = m_controls.images[1];
-    Image3 = m_controls.images[2];
-    Image4 = m_controls.images[3];
-    Image5 = m_controls.images[4];
-    TrackBar1 = m_controls.trackBars[0];
-    TrackBar2 = m_controls.trackBars[1];
-    TrackBar3 = m_controls.trackBars[2];
-    TrackBar4 = m_controls.trackBars[3];
-    TrackBar5 = m_controls.trackBars[4];
-    Edit1 = m_controls.edits[0];
-    Edit2 = m_controls.edits[1];
-    Edit3 = m_controls.edits[2];
-    Edit4 = m_controls.edits[3];
-    Edit5 = m_controls.edits[4];
-    Label1 = m_controls.Label1;
-    Label2 = m_controls.Label2;
-    Label3 = m_controls.Label3;
-    Label4 = m_controls.Label4;
-    Button7 = m_controls.Button7;
-    Timer1 = m_controls.Timer1;
 
     auto startButton = [this](const char *name, const QString &caption, int top) {
         auto *button = new QPushButton(caption, this);

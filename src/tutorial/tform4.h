@@ -16,7 +16,7 @@ class QPushButton;
 class QTimer;
 class TrackBar;
 
-class TForm4 : public QWidget
+class TForm4 : public RatingWindow
 {
     Q_OBJECT
 public:
@@ -53,35 +53,8 @@ public:
     void setStepTimer(tutorial::StepTimer *timer);
     const tutorial::Walkthrough &walkthrough() const { return m_walkthrough; }
 
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
-    QPushButton *Button4;
-    QPushButton *Button5;
-    QPushButton *Button6;
-    QPushButton *Button7;
     QPushButton *Button8;
     QPushButton *Button9;
-    QLabel *Image1;
-    QLabel *Image2;
-    QLabel *Image3;
-    QLabel *Image4;
-    QLabel *Image5;
-    TrackBar *TrackBar1;
-    TrackBar *TrackBar2;
-    TrackBar *TrackBar3;
-    TrackBar *TrackBar4;
-    TrackBar *TrackBar5;
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    QLineEdit *Edit3;
-    QLineEdit *Edit4;
-    QLineEdit *Edit5;
-    QLabel *Label1;
-    QLabel *Label2;
-    QLabel *Label3;
-    QLabel *Label4;
-    QTimer *Timer1;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -101,7 +74,6 @@ private:
 
     Services &m_services;
     Forms &m_forms;
-    RatingControls m_controls;
     tutorial::QtStepTimer m_ownTimer;
     tutorial::Walkthrough m_walkthrough;
 };
