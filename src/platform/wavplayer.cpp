@@ -21,12 +21,14 @@
 
 namespace {
 
-// The sink's buffer (requested; PulseAudio grants about three quarters of it): what is written
-// stays ahead of the ear by this much, and a replaced sound goes on for this long before its fade
-// starts. It is what protects the sound from a feeder thread that the system schedules late: with
-// 10 ms, a loaded two-core machine dropped out several times a second; from 25 ms on it played
-// clean. The feeder tops it up every kPumpMs.
-constexpr int kBufferMs = 30;
+// The sink's buffer (requested; PulseAudio grants three quarters of it): what is written stays
+// ahead of the ear by this much, and a replaced sound goes on for this long before its fade
+// starts. It protects the sound from dropouts when the feeder or the sound server is scheduled
+// late. Measured with a PulseAudio null sink on a two-core virtual machine: 10 ms dropped out
+// several times a second under load; 30 ms still dropped out now and then on the idle machine;
+// 50 and 60 ms played clean there in every run. A dropout in a stimulus is worse for a listening
+// test than 45 ms before a replacing sound starts. The feeder tops the buffer up every kPumpMs.
+constexpr int kBufferMs = 60;
 constexpr int kPumpMs = 2;
 // Silence written after the last sound: it carries the end of the sound through the sink's
 // buffer (nothing is stopped while data remain) and keeps the stream running for a click that
@@ -35,11 +37,12 @@ constexpr int kTailPadMs = 250;
 // An output replaced by one of another format or device is closed this long after its last write
 // at the latest, even if it never reports an empty buffer.
 constexpr int kRetireTimeoutMs = 1000;
-// A stopped sink may still receive a call from the sound server's thread for a few milliseconds
-// (Qt 6.4 with PulseAudio crashes when it is deleted at once), so it is deleted this much later,
-// and at shutdown no earlier than kShutdownDisposeMs after its stop.
+// Qt 6.4's PulseAudio sink hands `this` to a drain request after an underflow and does not take
+// it back when stopped: the server's answer may still call into it for a moment after stop(). A
+// stopped sink is therefore deleted this much later, and at shutdown no earlier than
+// kShutdownDisposeMs after its stop.
 constexpr int kDisposeMs = 500;
-constexpr int kShutdownDisposeMs = 100;
+constexpr int kShutdownDisposeMs = 200;
 // Recordings played without being preloaded (the tutorial's) are kept up to this number.
 constexpr int kExtraRecordings = 8;
 
@@ -65,6 +68,8 @@ public:
     void play(const std::shared_ptr<const DecodedAudio> &audio, const QAudioDevice &device,
               const QAudioFormat &format)
     {
+        if (m_shutDown)
+            return;
         Output *active = m_outputs.empty() ? nullptr : m_outputs.back().get();
         qint64 delay = 0;
         if (active && !active->retiring && active->device == device && active->format == format) {
@@ -95,8 +100,10 @@ public:
             m_pump.start();
     }
 
+    // Stops and deletes every sink. Nothing plays afterwards.
     void shutdown()
     {
+        m_shutDown = true;
         m_pump.stop();
         while (!m_outputs.empty()) {
             dispose(std::move(m_outputs.back()->sink));
@@ -107,7 +114,7 @@ public:
             wait = std::max(wait, kShutdownDisposeMs - old.since.elapsed());
         if (wait > 0)
             QThread::msleep(quint64(wait));
-        m_disposed.clear();
+        reap(true);
     }
 
 private:
@@ -269,6 +276,8 @@ private:
 
     void pump()
     {
+        if (m_shutDown)
+            return;
         for (auto it = m_outputs.begin(); it != m_outputs.end();) {
             Output &output = **it;
             bool keep = feed(output);
@@ -284,9 +293,9 @@ private:
                 ++it;
             }
         }
-        m_disposed.erase(std::remove_if(m_disposed.begin(), m_disposed.end(),
-                                        [](const Disposed &old) { return old.since.elapsed() >= kDisposeMs; }),
-                         m_disposed.end());
+        reap(false);
+        if (m_shutDown)
+            return;
         const bool anyBusy = std::any_of(m_outputs.begin(), m_outputs.end(), [](const auto &o) {
             return busy(*o) || o->retiring;
         });
@@ -308,7 +317,30 @@ private:
         m_disposed.push_back(std::move(old));
     }
 
+    // Deletes the stopped sinks whose time has come (all of them with `all`). The PulseAudio
+    // sink's destructor processes this thread's pending events, so play(), pump() or shutdown()
+    // may run inside it: the sinks leave the list before they are deleted, and nothing here is
+    // being iterated meanwhile.
+    void reap(bool all)
+    {
+        std::vector<Disposed> expired;
+        for (auto it = m_disposed.begin(); it != m_disposed.end();) {
+            if (all || it->since.elapsed() >= kDisposeMs) {
+                expired.push_back(std::move(*it));
+                it = m_disposed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        while (!expired.empty()) {
+            std::unique_ptr<QAudioSink> sink = std::move(expired.back().sink);
+            expired.pop_back();
+            sink.reset();
+        }
+    }
+
     QTimer m_pump{this};
+    bool m_shutDown = false;
     std::vector<Disposed> m_disposed; // stopped sinks waiting to be deleted
     std::vector<std::unique_ptr<Output>> m_outputs; // the last one is the active output
 };

@@ -3,9 +3,9 @@
 // QAudioSink in push mode at their own sample rate and channel count (32-bit float samples, so
 // 16- and 24-bit recordings reach the sound server unchanged).
 //
-// The sink is fed from a thread of its own: its buffer holds only a few milliseconds, so that a new
-// sound replaces the old one quickly, and a window that is busy for a moment (writing a result
-// file, drawing charts) must not starve it. The window thread decodes and keeps the cache; it hands
+// The sink is fed from a thread of its own: its buffer holds only about 45 ms, so that a new sound
+// replaces the old one quickly, and a window that is busy for longer (writing a result file,
+// drawing charts) must not starve it. The window thread decodes and keeps the cache; it hands
 // the feeder immutable decoded recordings through queued calls, and nothing else is shared.
 
 #include "platform/sound.h"
@@ -29,8 +29,8 @@ public:
     explicit WavPlayer(QObject *parent = nullptr);
     ~WavPlayer() override;
 
-    // Returns at once. The sound playing fades out over a few milliseconds and the new one starts
-    // right after, from its first sample, unaltered. A recording with no samples just stops the
+    // Returns at once. The sound playing goes on for what the output holds (about 45 ms), fades out
+    // over fadeMs and the new one starts right after, from its first sample, unaltered. A recording with no samples just stops the
     // sound playing. A missing or undecodable file plays the alert instead; without any audio
     // output device nothing is heard and nothing fails.
     void playWav(const QString &path) override;

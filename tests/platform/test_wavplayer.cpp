@@ -75,6 +75,7 @@ private slots:
     void refusesWhatIsNotARecording_data();
     void refusesWhatIsNotARecording();
     void playsThroughSoundServer();
+    void playsOnAfterRapidSwitching();
     void staysQuietWithoutSoundServer();
 };
 
@@ -262,6 +263,68 @@ struct Recording
     }
 };
 
+// Records the monitor of the default sink with parec.
+class MonitorRecorder
+{
+public:
+    // Empty when recording runs, else what went wrong.
+    QString start()
+    {
+        m_parec.start(QStringLiteral("parec"),
+                      {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
+                       QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                       QStringLiteral("--latency-msec=20")});
+        if (!m_parec.waitForStarted(5000))
+            return QStringLiteral("parec does not start");
+        QElapsedTimer waited;
+        waited.start();
+        while (m_parec.bytesAvailable() < 44100 * 4 / 5) {
+            if (waited.elapsed() > 5000)
+                return QStringLiteral("the monitor records nothing");
+            QTest::qWait(20);
+        }
+        return {};
+    }
+
+    Recording finish()
+    {
+        m_parec.terminate();
+        m_parec.waitForFinished(5000);
+        const QByteArray raw = m_parec.readAllStandardOutput();
+        Recording rec;
+        rec.samples.resize(size_t(raw.size() / 4));
+        const auto *pcm = reinterpret_cast<const qint16 *>(raw.constData());
+        for (size_t i = 0; i < rec.samples.size(); ++i)
+            rec.samples[i] = float((pcm[2 * i] + pcm[2 * i + 1]) / 2.0 / 32768.0);
+        return rec;
+    }
+
+private:
+    QProcess m_parec;
+};
+
+// Empty when the PulseAudio server of PULSE_SERVER answers and Qt sees its output.
+QString soundServerProblem()
+{
+    QProcess info;
+    info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+    if (!info.waitForFinished(10000) || info.exitStatus() != QProcess::NormalExit || info.exitCode() != 0)
+        return QStringLiteral("PULSE_SERVER=%1 is set but the server does not answer: %2")
+            .arg(qEnvironmentVariable("PULSE_SERVER"), QString::fromLocal8Bit(info.readAllStandardError()));
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        return QStringLiteral("Qt sees no audio output on the server");
+    return {};
+}
+
+#define REQUIRE_SOUND_SERVER()                                                                       \
+    do {                                                                                             \
+        if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))                                             \
+            QSKIP("PULSE_SERVER is not set: no PulseAudio server with a null sink to play into "    \
+                  "(tools/run-tests.sh starts one)");                                               \
+        const QString problem = soundServerProblem();                                                \
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                            \
+    } while (false)
+
 QString describe(const Recording &rec, const std::vector<Recording::Event> &events)
 {
     QStringList parts;
@@ -277,17 +340,7 @@ QString describe(const Recording &rec, const std::vector<Recording::Event> &even
 
 void TestWavPlayer::playsThroughSoundServer()
 {
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
-        QSKIP("PULSE_SERVER is not set: no PulseAudio server with a null sink to play into "
-              "(tools/run-tests.sh starts one)");
-
-    QProcess info;
-    info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-    QVERIFY2(info.waitForFinished(10000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0,
-             qPrintable(QStringLiteral("PULSE_SERVER=%1 is set but the server does not answer: %2")
-                            .arg(qEnvironmentVariable("PULSE_SERVER"),
-                                 QString::fromLocal8Bit(info.readAllStandardError()))));
-    QVERIFY2(!QMediaDevices::defaultAudioOutput().isNull(), "Qt sees no audio output on the server");
+    REQUIRE_SOUND_SERVER();
 
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("první.wav"));
@@ -301,13 +354,9 @@ void TestWavPlayer::playsThroughSoundServer()
     writeTone(otherFormat, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, 0.3, 2000);
     writeTone(changing, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.2, 600);
 
-    QProcess capture;
-    capture.start(QStringLiteral("parec"),
-                  {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
-                   QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
-                   QStringLiteral("--latency-msec=20")});
-    QVERIFY2(capture.waitForStarted(5000), "parec does not start");
-    QTRY_VERIFY2_WITH_TIMEOUT(capture.bytesAvailable() >= 44100 * 4 / 5, "the monitor records nothing", 5000);
+    MonitorRecorder capture;
+    const QString started = capture.start();
+    QVERIFY2(started.isEmpty(), qPrintable(started));
 
     {
         WavPlayer player;
@@ -339,15 +388,7 @@ void TestWavPlayer::playsThroughSoundServer()
         QTest::qWait(600);
     }
 
-    capture.terminate();
-    QVERIFY(capture.waitForFinished(5000));
-    const QByteArray raw = capture.readAllStandardOutput();
-    Recording rec;
-    rec.samples.resize(size_t(raw.size() / 4));
-    const auto *pcm = reinterpret_cast<const qint16 *>(raw.constData());
-    for (size_t i = 0; i < rec.samples.size(); ++i)
-        rec.samples[i] = float((pcm[2 * i] + pcm[2 * i + 1]) / 2.0 / 32768.0);
-
+    const Recording rec = capture.finish();
     const auto events = rec.events();
     const QString seen = describe(rec, events);
     qInfo().noquote() << "heard:" << seen;
@@ -407,6 +448,42 @@ void TestWavPlayer::playsThroughSoundServer()
         QVERIFY2(std::abs(rec.ms(events[i].end - events[i].start) - 200.0) < 2.0, qPrintable(seen));
         QVERIFY(rec.longestQuiet(events[i]) < 1.0);
     }
+}
+
+void TestWavPlayer::playsOnAfterRapidSwitching()
+{
+    // Clicks faster than the sounds can start, across formats and with missing files, replace and
+    // close outputs while others are being fed; afterwards a sound still plays whole.
+    REQUIRE_SOUND_SERVER();
+
+    QTemporaryDir dir;
+    const QString mono = dir.filePath(QStringLiteral("mono.wav"));
+    const QString stereo = dir.filePath(QStringLiteral("stereo.wav"));
+    const QString last = dir.filePath(QStringLiteral("poslední.wav"));
+    writeTone(mono, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1.0, 440);
+    writeTone(stereo, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 1.0, 1300);
+    writeTone(last, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, 0.3, 2000);
+
+    WavPlayer player;
+    player.preload({mono, stereo, last});
+    for (int click = 0; click < 150; ++click) {
+        const QString path = click % 5 == 4 ? dir.filePath(QStringLiteral("chybí.wav")) : click % 2 ? mono : stereo;
+        player.playWav(path);
+        QTest::qWait(5 + click % 4 * 5);
+    }
+    QTest::qWait(800); // the outputs replaced meanwhile are closed and deleted now
+
+    MonitorRecorder capture;
+    const QString started = capture.start();
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    player.playWav(last);
+    QTest::qWait(600);
+    const Recording rec = capture.finish();
+    const auto events = rec.events();
+    QVERIFY2(events.size() == 1, qPrintable(QStringLiteral("heard: ") + describe(rec, events)));
+    QVERIFY2(std::abs(rec.ms(events[0].end - events[0].start) - 300.0) < 2.0, qPrintable(describe(rec, events)));
+    QVERIFY(rec.longestQuiet(events[0]) < 1.0);
+    QVERIFY(rec.toneAmplitude(events[0].start + rec.samplesFor(100), 2000) > 0.4);
 }
 
 void TestWavPlayer::staysQuietWithoutSoundServer()
