@@ -1,7 +1,8 @@
 // Opening a test: preloading the six recordings of a set (reference and five samples), each 10 s
 // of 48 kHz stereo 24-bit, decoding included. Every run starts with an empty cache (a new player).
 // The files were just written, so they are read from the page cache: this is the decoding cost,
-// not the disk's.
+// not the disk's. The first run also pays for the process's first use of that much memory (23 MB
+// of samples), which later runs may find already mapped.
 
 #include "platform/wavplayer.h"
 
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -68,33 +68,11 @@ int main(int argc, char *argv[])
         player.preload(paths);
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
+    const double first = ms.front();
     std::sort(ms.begin(), ms.end());
-
-    // The decoded samples (32-bit float) land in fresh memory: the cost of only touching that
-    // much new memory once per page, for comparison. In a virtual machine that maps guest memory
-    // lazily, this share can dominate.
-    const size_t floatsPerFile = size_t(10) * 48000 * 2;
-    std::vector<double> touchMs;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        std::vector<std::unique_ptr<float[]>> blocks;
-        for (int i = 0; i < paths.size(); ++i) {
-            blocks.emplace_back(new float[floatsPerFile]);
-            for (size_t at = 0; at < floatsPerFile; at += 1024)
-                blocks.back()[at] = 1.0f;
-        }
-        touchMs.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(touchMs.begin(), touchMs.end());
-    std::printf("bench_preload: six 10 s 48 kHz stereo 24-bit recordings (%.1f MB of files), %d runs\n",
-                bytes / 1e6, kRuns);
-    std::printf("%-58s median %7.1f ms   min %7.1f ms   max %7.1f ms\n",
-                "preload of a test set, decoding included (<= 150 ms)", ms[ms.size() / 2], ms.front(), ms.back());
-    std::printf("%-58s median %7.1f ms   min %7.1f ms   max %7.1f ms\n",
-                "for comparison: first touch of as much fresh memory", touchMs[touchMs.size() / 2],
-                touchMs.front(), touchMs.back());
-    std::printf("(%.0f MB of samples; the decoding itself uses %d threads)\n",
-                double(paths.size()) * double(floatsPerFile) * 4 / 1e6, std::max(1, QThread::idealThreadCount()));
+    std::printf("bench_preload: six 10 s 48 kHz stereo 24-bit recordings (%.1f MB of files), %d runs, %d decoding threads\n",
+                bytes / 1e6, kRuns, std::max(1, QThread::idealThreadCount()));
+    std::printf("%-58s median %7.1f ms   min %7.1f ms   max %7.1f ms   first run %7.1f ms\n",
+                "preload of a test set, decoding included (<= 150 ms)", ms[ms.size() / 2], ms.front(), ms.back(), first);
     return 0;
 }
