@@ -1,9 +1,11 @@
 // Playback timing of WavPlayer through a PulseAudio null sink (PULSE_SERVER, as tools/run-bench.sh
-// starts it), over 50 rounds:
+// starts it), over 50 rounds, for the program's sink buffer and for two shorter ones:
 //   - how long playWav takes to return for a preloaded recording;
 //   - from the call until the first sample of the sound reaches the sink (the output idle before);
 //   - after a replacing call, until the old sound is silent, and until the new sound's first
-//     sample reaches the sink.
+//     sample reaches the sink;
+//   - dropouts (at least 0,5 ms of silence inside a sound) in those rounds, and while a 10 s
+//     recording plays with every core busy.
 //
 // Method: parec records the sink's monitor in chunks of about 1 ms; a capture thread stamps each
 // chunk with the monotonic clock as it arrives. A sample cannot have reached the sink later than
@@ -209,33 +211,36 @@ qint64 firstQuietRun(const std::vector<float> &s, qint64 from, qint64 to, qint64
     return -1;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Dropouts in [from, to): runs of at least 0,5 ms of quiet samples (a 0,5 sine is quiet for at
+// most one sample at each zero crossing). Adds their count and total length in ms.
+void countDropouts(const std::vector<float> &s, qint64 from, qint64 to, int &count, double &totalMs)
 {
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        std::printf("bench_playwav: PULSE_SERVER is not set; run it through tools/run-bench.sh\n");
-        return 2;
+    const qint64 shortest = kCaptureRate / 2000;
+    qint64 run = 0;
+    for (qint64 i = std::max<qint64>(0, from); i < std::min<qint64>(to, qint64(s.size())); ++i) {
+        if (std::abs(s[size_t(i)]) > kLoud) {
+            if (run >= shortest) {
+                ++count;
+                totalMs += 1000.0 * double(run) / kCaptureRate;
+            }
+            run = 0;
+        } else {
+            ++run;
+        }
     }
+}
 
-    QTemporaryDir dir;
-    const QString toneA = dir.filePath(QStringLiteral("a.wav"));
-    const QString toneB = dir.filePath(QStringLiteral("b.wav"));
-    const QString silence = dir.filePath(QStringLiteral("ticho.wav"));
-    if (!writeRecording(toneA, 10.0, 440, 0) || !writeRecording(toneB, 10.0, 2000, 50)
-        || !writeRecording(silence, 0.1, 0, 100)) {
-        std::printf("bench_playwav: cannot write the recordings\n");
-        return 1;
-    }
-
+// Plays the rounds and the loaded 10 s recording through a player with a `bufferMs` sink buffer
+// and prints the figures. False when the monitor records nothing.
+bool measure(int bufferMs, const QString &toneA, const QString &toneB, const QString &silence)
+{
     MonitorCapture capture;
     if (!capture.start()) {
         std::printf("bench_playwav: the monitor of the default sink records nothing (parec)\n");
-        return 1;
+        return false;
     }
 
-    WavPlayer player;
+    WavPlayer player(nullptr, bufferMs);
     player.preload({toneA, toneB, silence});
     player.playWav(silence); // opens the output once, as the first click of a session would
     wait(600);
@@ -265,11 +270,33 @@ int main(int argc, char *argv[])
         rounds.push_back(r);
     }
     wait(500);
+
+    // A whole recording (10 s) while every core also runs a busy process, as when another program
+    // works beside the listening test: dropouts here are what the listener would hear.
+    std::vector<QProcess *> load;
+    for (int i = 0; i < std::max(1, QThread::idealThreadCount()); ++i) {
+        auto *busy = new QProcess;
+        busy->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        load.push_back(busy);
+    }
+    wait(300);
+    const qint64 callLong = nowNs();
+    player.playWav(toneA);
+    wait(10300);
+    for (QProcess *busy : load) {
+        busy->kill();
+        busy->waitForFinished(2000);
+        delete busy;
+    }
+    wait(300);
     capture.stop();
 
     const std::vector<float> &s = capture.samples();
     const qint64 rate = kCaptureRate;
     Figures firstSample, oldSilent, newFirstSample;
+    int dropouts = 0;
+    double dropoutMs = 0.0;
+    double playedMs = 0.0;
     for (const Round &r : rounds) {
         // A: the first loud sample after the call.
         const qint64 fromA = capture.firstSampleAfter(r.callA);
@@ -288,25 +315,77 @@ int main(int argc, char *argv[])
             continue;
         }
         oldSilent.add((capture.arrivalOf(quiet - 1) - r.callB) / 1e6);
+        if (onsetA >= 0 && onsetA < quiet) {
+            countDropouts(s, onsetA, quiet, dropouts, dropoutMs);
+            playedMs += 1000.0 * double(quiet - onsetA) / rate;
+        }
         const qint64 onsetB = firstLoud(s, quiet, quiet + rate / 5);
         if (onsetB < 0) {
             ++newFirstSample.missed;
         } else {
+            // B plays 150 ms before the next call replaces it.
+            countDropouts(s, onsetB, onsetB + rate / 10, dropouts, dropoutMs);
+            playedMs += 100.0;
             // B's first sample is its leading silence, 50 ms before the tone.
             newFirstSample.add((capture.arrivalOf(onsetB) - r.callB) / 1e6 - 50.0);
         }
     }
 
+    int loadedDropouts = 0;
+    double loadedDropoutMs = 0.0;
+    const qint64 fromLong = capture.firstSampleAfter(callLong);
+    const qint64 onsetLong = firstLoud(s, fromLong, fromLong + rate / 5);
+    if (onsetLong >= 0)
+        countDropouts(s, onsetLong, onsetLong + rate * 99 / 10, loadedDropouts, loadedDropoutMs);
+
     std::vector<qint64> chunkFrames;
     for (size_t i = 1; i < capture.chunks().size(); ++i)
         chunkFrames.push_back(capture.chunks()[i].endSample - capture.chunks()[i - 1].endSample);
     std::sort(chunkFrames.begin(), chunkFrames.end());
-    std::printf("bench_playwav: %d rounds, 48 kHz stereo 24-bit recordings, null sink at %d Hz, "
+    std::printf("sink buffer %d ms%s: %d rounds, 48 kHz stereo 24-bit recordings, null sink at %d Hz, "
                 "monitor chunks of %.2f ms (median)\n",
-                kRounds, kCaptureRate, chunkFrames.empty() ? 0.0 : 1000.0 * chunkFrames[chunkFrames.size() / 2] / rate);
+                bufferMs, bufferMs == WavPlayer::defaultBufferMs ? " (the program's)" : "", kRounds, kCaptureRate,
+                chunkFrames.empty() ? 0.0 : 1000.0 * chunkFrames[chunkFrames.size() / 2] / rate);
     returnTime.print("playWav returns (preloaded recording; target < 1 ms)");
     firstSample.print("call -> first sample at the sink, idle output (<= 15 ms)");
     oldSilent.print("replacing call -> old sound silent (<= 10 ms)");
     newFirstSample.print("replacing call -> new sound's first sample at the sink");
+    std::printf("%-58s %d (%.1f ms in %.1f s of sound)\n", "dropouts in the rounds above", dropouts, dropoutMs,
+                playedMs / 1000.0);
+    if (onsetLong < 0)
+        std::printf("%-58s not found\n", "10 s recording, every core busy: dropouts");
+    else
+        std::printf("%-58s %d (%.1f ms)\n", "10 s recording, every core busy: dropouts", loadedDropouts,
+                    loadedDropoutMs);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        std::printf("bench_playwav: PULSE_SERVER is not set; run it through tools/run-bench.sh\n");
+        return 2;
+    }
+
+    QTemporaryDir dir;
+    const QString toneA = dir.filePath(QStringLiteral("a.wav"));
+    const QString toneB = dir.filePath(QStringLiteral("b.wav"));
+    const QString silence = dir.filePath(QStringLiteral("ticho.wav"));
+    if (!writeRecording(toneA, 10.0, 440, 0) || !writeRecording(toneB, 10.0, 2000, 50)
+        || !writeRecording(silence, 0.1, 0, 100)) {
+        std::printf("bench_playwav: cannot write the recordings\n");
+        return 1;
+    }
+
+    // The program's buffer first, then shorter ones: what they gain in switching time and what
+    // they cost in dropouts.
+    for (int bufferMs : {WavPlayer::defaultBufferMs, 30, 15}) {
+        if (!measure(bufferMs, toneA, toneB, silence))
+            return 1;
+        std::printf("\n");
+    }
     return 0;
 }

@@ -21,14 +21,7 @@
 
 namespace {
 
-// The sink's buffer (requested; PulseAudio grants three quarters of it): what is written stays
-// ahead of the ear by this much, and a replaced sound goes on for this long before its fade
-// starts. It protects the sound from dropouts when the feeder or the sound server is scheduled
-// late. Measured with a PulseAudio null sink on a two-core virtual machine: 10 ms dropped out
-// several times a second under load; 30 ms still dropped out now and then on the idle machine;
-// 50 and 60 ms played clean there in every run. A dropout in a stimulus is worse for a listening
-// test than 45 ms before a replacing sound starts. The feeder tops the buffer up every kPumpMs.
-constexpr int kBufferMs = 60;
+// The feeder tops the sink's buffer up every kPumpMs.
 constexpr int kPumpMs = 2;
 // Silence written after the last sound: it carries the end of the sound through the sink's
 // buffer (nothing is stopped while data remain) and keeps the stream running for a click that
@@ -57,7 +50,7 @@ qint64 framesFor(int ms, int sampleRate) { return qint64(sampleRate) * ms / 1000
 class SinkFeeder : public QObject
 {
 public:
-    SinkFeeder()
+    explicit SinkFeeder(int bufferMs) : m_bufferMs(bufferMs)
     {
         m_pump.setTimerType(Qt::PreciseTimer);
         m_pump.setInterval(kPumpMs);
@@ -150,7 +143,7 @@ private:
         output->format = format;
         output->channels = format.channelCount();
         output->sink = std::make_unique<QAudioSink>(device, format);
-        output->sink->setBufferSize(format.bytesForDuration(qint64(kBufferMs) * 1000));
+        output->sink->setBufferSize(format.bytesForDuration(qint64(m_bufferMs) * 1000));
         output->io = output->sink->start();
         if (!output->io || output->sink->error() == QAudio::OpenError
             || output->sink->error() == QAudio::FatalError) {
@@ -339,17 +332,18 @@ private:
         }
     }
 
+    const int m_bufferMs;
     QTimer m_pump{this};
     bool m_shutDown = false;
     std::vector<Disposed> m_disposed; // stopped sinks waiting to be deleted
     std::vector<std::unique_ptr<Output>> m_outputs; // the last one is the active output
 };
 
-WavPlayer::WavPlayer(QObject *parent) : QObject(parent)
+WavPlayer::WavPlayer(QObject *parent, int bufferMs) : QObject(parent)
 {
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("sound feeder"));
-    m_feeder = new SinkFeeder;
+    m_feeder = new SinkFeeder(std::max(1, bufferMs));
     m_feeder->moveToThread(m_thread);
     m_thread->start(QThread::TimeCriticalPriority);
 }

@@ -3,10 +3,14 @@
 // QAudioSink in push mode at their own sample rate and channel count (32-bit float samples, so
 // 16- and 24-bit recordings reach the sound server unchanged).
 //
-// The sink is fed from a thread of its own: its buffer holds only about 45 ms, so that a new sound
-// replaces the old one quickly, and a window that is busy for longer (writing a result file,
-// drawing charts) must not starve it. The window thread decodes and keeps the cache; it hands
-// the feeder immutable decoded recordings through queued calls, and nothing else is shared.
+// The sink is fed from a thread of its own, so that a window that is busy for a while (writing a
+// result file, drawing charts) cannot starve it. The window thread decodes and keeps the cache; it
+// hands the feeder immutable decoded recordings through queued calls, and nothing else is shared.
+//
+// What has been written to the sink will be heard: Qt's sink cannot take back queued audio. The
+// buffer length is therefore the trade between two faults. A long buffer keeps a sound playing
+// for that long after a new one is asked for; a short one drops out when the feeder, the sound
+// library's thread or the sound server is scheduled late. bench_playwav measures both.
 
 #include "platform/sound.h"
 
@@ -26,13 +30,20 @@ class WavPlayer : public QObject, public SoundOutput
 {
     Q_OBJECT
 public:
-    explicit WavPlayer(QObject *parent = nullptr);
+    // The sink's buffer, requested in ms (PulseAudio grants about three quarters of it). With a
+    // PulseAudio null sink on a two-core virtual machine, 10 and 15 ms dropped out several times
+    // a minute, 30 and 50 ms now and then; 60 ms played clean in every run. A dropout inside a
+    // stimulus spoils the rating; 40 ms before a replacing sound starts does not.
+    static constexpr int defaultBufferMs = 60;
+
+    explicit WavPlayer(QObject *parent = nullptr, int bufferMs = defaultBufferMs);
     ~WavPlayer() override;
 
-    // Returns at once. The sound playing goes on for what the output holds (about 45 ms), fades out
-    // over fadeMs and the new one starts right after, from its first sample, unaltered. A recording with no samples just stops the
-    // sound playing. A missing or undecodable file plays the alert instead; without any audio
-    // output device nothing is heard and nothing fails.
+    // Returns at once. The sound playing goes on for what the output holds (about three quarters
+    // of the buffer), fades out over fadeMs and the new one starts right after, from its first
+    // sample, unaltered. A recording with no samples just stops the sound playing. A missing or
+    // undecodable file plays the alert instead; without any audio output device nothing is heard
+    // and nothing fails.
     void playWav(const QString &path) override;
     // Decodes the recordings ahead; recordings that were preloaded before and are not in this list
     // are dropped. Files that cannot be decoded are skipped here (playWav gives the alert later).
