@@ -1,5 +1,5 @@
 // Playback timing of WavPlayer through a PulseAudio null sink (PULSE_SERVER, as tools/run-bench.sh
-// starts it), over 50 rounds, for the program's sink buffer and for two shorter ones:
+// starts it), over 50 rounds, for the program's queue length and for two shorter ones:
 //   - how long playWav takes to return for a preloaded recording;
 //   - from the call until the first sample of the sound reaches the sink (the output idle before);
 //   - after a replacing call, until the old sound is silent, and until the new sound's first
@@ -230,9 +230,9 @@ void countDropouts(const std::vector<float> &s, qint64 from, qint64 to, int &cou
     }
 }
 
-// Plays the rounds and the loaded 10 s recording through a player with a `bufferMs` sink buffer
-// and prints the figures. False when the monitor records nothing.
-bool measure(int bufferMs, const QString &toneA, const QString &toneB, const QString &silence)
+// Plays the rounds and the loaded 10 s recording through a player with a `bufferMs` queue on
+// `route` and prints the figures. False when the monitor records nothing.
+bool measure(int bufferMs, WavPlayer::Route route, const QString &toneA, const QString &toneB, const QString &silence)
 {
     MonitorCapture capture;
     if (!capture.start()) {
@@ -240,7 +240,7 @@ bool measure(int bufferMs, const QString &toneA, const QString &toneB, const QSt
         return false;
     }
 
-    WavPlayer player(nullptr, bufferMs);
+    WavPlayer player(nullptr, bufferMs, route);
     player.preload({toneA, toneB, silence});
     player.playWav(silence); // opens the output once, as the first click of a session would
     wait(600);
@@ -342,9 +342,10 @@ bool measure(int bufferMs, const QString &toneA, const QString &toneB, const QSt
     for (size_t i = 1; i < capture.chunks().size(); ++i)
         chunkFrames.push_back(capture.chunks()[i].endSample - capture.chunks()[i - 1].endSample);
     std::sort(chunkFrames.begin(), chunkFrames.end());
-    std::printf("sink buffer %d ms%s: %d rounds, 48 kHz stereo 24-bit recordings, null sink at %d Hz, "
+    std::printf("queue %d ms%s, %s: %d rounds, 48 kHz stereo 24-bit recordings, null sink at %d Hz, "
                 "monitor chunks of %.2f ms (median)\n",
-                bufferMs, bufferMs == WavPlayer::defaultBufferMs ? " (the program's)" : "", kRounds, kCaptureRate,
+                bufferMs, bufferMs == WavPlayer::defaultBufferMs ? " (the program's)" : "",
+                route == WavPlayer::Route::QtSink ? "through Qt's sink" : "direct where possible", kRounds, kCaptureRate,
                 chunkFrames.empty() ? 0.0 : 1000.0 * chunkFrames[chunkFrames.size() / 2] / rate);
     returnTime.print("playWav returns (preloaded recording; target < 1 ms)");
     firstSample.print("call -> first sample at the sink, idle output (<= 15 ms)");
@@ -380,10 +381,15 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // The program's buffer first, then shorter ones: what they gain in switching time and what
-    // they cost in dropouts.
-    for (int bufferMs : {WavPlayer::defaultBufferMs, 30, 15}) {
-        if (!measure(bufferMs, toneA, toneB, silence))
+    // The program's queue, directly and through Qt's sink, then shorter queues. Where the player
+    // writes to PulseAudio directly, a replacing sound does not wait for the queue, so a shorter
+    // one only costs dropouts.
+    const std::pair<int, WavPlayer::Route> runs[] = {{WavPlayer::defaultBufferMs, WavPlayer::Route::Automatic},
+                                                     {WavPlayer::defaultBufferMs, WavPlayer::Route::QtSink},
+                                                     {30, WavPlayer::Route::Automatic},
+                                                     {15, WavPlayer::Route::Automatic}};
+    for (const auto &[bufferMs, route] : runs) {
+        if (!measure(bufferMs, route, toneA, toneB, silence))
             return 1;
         std::printf("\n");
     }

@@ -1,6 +1,9 @@
 #include "platform/wavplayer.h"
 
 #include "platform/wavdecoder.h"
+#ifdef HAVE_PULSEAUDIO
+#include "platform/pulsestream.h"
+#endif
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -23,6 +26,16 @@ namespace {
 
 // The feeder tops the sink's buffer up every kPumpMs.
 constexpr int kPumpMs = 2;
+#ifdef HAVE_PULSEAUDIO
+// A PulseAudio stream asks for more in steps of kRequestMs, and its sink renders that far ahead.
+// A replacing sound is written over the queue from kRewriteMarginMs after the frame the server
+// reads now: the margin covers the way of the new data to the server and the sink's rendering
+// ahead; a shorter one lets the rewrite come too late now and then, which shows as a small step
+// in the old sound. Measured with a null sink: 2 and 4 ms gave the old sound silent after about
+// 9 ms (fade included) and no step.
+constexpr int kRequestMs = 2;
+constexpr int kRewriteMarginMs = 4;
+#endif
 // Silence written after the last sound: it carries the end of the sound through the sink's
 // buffer (nothing is stopped while data remain) and keeps the stream running for a click that
 // follows soon.
@@ -50,7 +63,7 @@ qint64 framesFor(int ms, int sampleRate) { return qint64(sampleRate) * ms / 1000
 class SinkFeeder : public QObject
 {
 public:
-    explicit SinkFeeder(int bufferMs) : m_bufferMs(bufferMs)
+    SinkFeeder(int bufferMs, bool direct) : m_bufferMs(bufferMs), m_direct(direct)
     {
         m_pump.setTimerType(Qt::PreciseTimer);
         m_pump.setInterval(kPumpMs);
@@ -66,13 +79,29 @@ public:
         Output *active = m_outputs.empty() ? nullptr : m_outputs.back().get();
         qint64 delay = 0;
         if (active && !active->retiring && active->device == device && active->format == format) {
+#ifdef HAVE_PULSEAUDIO
+            if (active->pulse && rewrite(*active, audio)) {
+                pump();
+                if (!m_pump.isActive())
+                    m_pump.start();
+                return;
+            }
+#endif
             delay = fadeOut(*active);
         } else {
             // The new output waits until the old one has played what it holds and faded out.
             double waitSeconds = 0.0;
             if (active) {
-                const qint64 fadeFrames = fadeOut(*active);
-                waitSeconds = double(queuedFrames(*active) + fadeFrames) / active->format.sampleRate();
+                qint64 untilSilent = -1; // frames of the old output
+#ifdef HAVE_PULSEAUDIO
+                if (active->pulse && !active->retiring && rewrite(*active, nullptr))
+                    untilSilent = framesFor(kRewriteMarginMs, active->format.sampleRate()) + qint64(active->fade.size());
+#endif
+                if (untilSilent < 0) {
+                    const qint64 fadeFrames = fadeOut(*active);
+                    untilSilent = queuedFrames(*active) + fadeFrames;
+                }
+                waitSeconds = double(untilSilent) / active->format.sampleRate();
                 active->retiring = true;
                 active->padLeft = std::min(active->padLeft, 2 * active->bufferFrames);
             }
@@ -99,9 +128,12 @@ public:
         m_shutDown = true;
         m_pump.stop();
         while (!m_outputs.empty()) {
-            dispose(std::move(m_outputs.back()->sink));
+            close(*m_outputs.back());
             m_outputs.pop_back();
         }
+#ifdef HAVE_PULSEAUDIO
+        m_pulse.reset();
+#endif
         qint64 wait = 0;
         for (const Disposed &old : m_disposed)
             wait = std::max(wait, kShutdownDisposeMs - old.since.elapsed());
@@ -121,8 +153,15 @@ private:
 
     struct Output
     {
+        // Either a Qt sink or, where the PulseAudio server is reached directly, a stream whose
+        // queue can be written over.
         std::unique_ptr<QAudioSink> sink;
         QIODevice *io = nullptr;
+#ifdef HAVE_PULSEAUDIO
+        std::unique_ptr<PulseStream> pulse;
+        std::vector<float> history; // the frames written last, at (stream frame % historyFrames)
+        qint64 historyFrames = 0;
+#endif
         QAudioDevice device;
         QAudioFormat format;
         int channels = 0;
@@ -142,6 +181,22 @@ private:
         output->device = device;
         output->format = format;
         output->channels = format.channelCount();
+        const qint64 fadeFrames = std::max<qint64>(1, framesFor(WavPlayer::fadeMs, format.sampleRate()));
+        output->fade.resize(size_t(fadeFrames));
+        for (qint64 i = 0; i < fadeFrames; ++i)
+            output->fade[size_t(i)] = float(0.5 * (1.0 + std::cos(kPi * double(i + 1) / double(fadeFrames))));
+        output->sinceWrite.start();
+#ifdef HAVE_PULSEAUDIO
+        if (PulseConnection *connection = pulseConnection()) {
+            output->pulse = connection->openStream(format.sampleRate(), format.channelCount(), m_bufferMs, kRequestMs);
+            if (output->pulse) {
+                output->bufferFrames = output->pulse->queueFrames();
+                output->historyFrames = 2 * output->bufferFrames + framesFor(100, format.sampleRate());
+                output->history.assign(size_t(output->historyFrames * output->channels), 0.0f);
+                return output;
+            }
+        }
+#endif
         output->sink = std::make_unique<QAudioSink>(device, format);
         output->sink->setBufferSize(format.bytesForDuration(qint64(m_bufferMs) * 1000));
         output->io = output->sink->start();
@@ -151,17 +206,16 @@ private:
             return nullptr;
         }
         output->bufferFrames = format.framesForBytes(output->sink->bufferSize());
-        const qint64 fadeFrames = std::max<qint64>(1, framesFor(WavPlayer::fadeMs, format.sampleRate()));
-        output->fade.resize(size_t(fadeFrames));
-        for (qint64 i = 0; i < fadeFrames; ++i)
-            output->fade[size_t(i)] = float(0.5 * (1.0 + std::cos(kPi * double(i + 1) / double(fadeFrames))));
-        output->sinceWrite.start();
         return output;
     }
 
     // Frames written to the sink (or waiting to be) and not played yet.
     static qint64 queuedFrames(const Output &output)
     {
+#ifdef HAVE_PULSEAUDIO
+        if (output.pulse)
+            return std::max<qint64>(0, output.bufferFrames - output.pulse->writableFrames());
+#endif
         const qint64 bytes = output.sink->bufferSize() - output.sink->bytesFree() + output.pending.size();
         return std::max<qint64>(0, bytes) / output.format.bytesPerFrame();
     }
@@ -232,6 +286,20 @@ private:
     // Tops up the output's sink. Returns false when the output has broken down.
     static bool feed(Output &output)
     {
+#ifdef HAVE_PULSEAUDIO
+        if (output.pulse) {
+            if (!output.voices.empty() || output.padLeft > 0) {
+                const qint64 frames = output.pulse->writableFrames();
+                if (frames > 0) {
+                    render(output, frames);
+                    if (!writePulse(output, frames, 0))
+                        return false;
+                    output.sinceWrite.start();
+                }
+            }
+            return healthy(output);
+        }
+#endif
         if (!output.pending.isEmpty()) {
             const qint64 written = output.io->write(output.pending);
             if (written > 0)
@@ -257,10 +325,105 @@ private:
 
     static bool healthy(const Output &output)
     {
+#ifdef HAVE_PULSEAUDIO
+        if (output.pulse)
+            return output.pulse->healthy();
+#endif
         const QAudio::Error error = output.sink->error();
         return error != QAudio::FatalError && error != QAudio::OpenError
                && output.sink->state() != QAudio::StoppedState;
     }
+
+    // Stops the output's sound at once: a Qt sink is stopped and deleted later, a PulseAudio
+    // stream now.
+    void close(Output &output)
+    {
+        if (output.sink)
+            dispose(std::move(output.sink));
+#ifdef HAVE_PULSEAUDIO
+        output.pulse.reset();
+#endif
+    }
+
+#ifdef HAVE_PULSEAUDIO
+    // The connection to the PulseAudio server, made at the first sound. Null when there is no
+    // server or it is not PulseAudio itself: a compatible server is played through Qt's sink.
+    PulseConnection *pulseConnection()
+    {
+        if (!m_pulseTried && m_direct) {
+            m_pulseTried = true;
+            m_pulse = PulseConnection::connect();
+            if (m_pulse && m_pulse->serverName() != QLatin1String("pulseaudio"))
+                m_pulse.reset();
+        }
+        if (m_pulse && !m_pulse->healthy())
+            m_pulse.reset();
+        return m_pulse.get();
+    }
+
+    // Writes output.mix (`frames` frames) at `seek` frames from the stream's write position and
+    // keeps a copy in the history.
+    static bool writePulse(Output &output, qint64 frames, qint64 seek)
+    {
+        const qint64 first = output.pulse->writePosition() + seek;
+        if (!output.pulse->write(output.mix.data(), frames, seek))
+            return false;
+        const int channels = output.channels;
+        for (qint64 i = 0; i < frames; ++i) {
+            float *to = output.history.data() + ((first + i) % output.historyFrames) * channels;
+            std::copy_n(output.mix.data() + i * channels, channels, to);
+        }
+        return true;
+    }
+
+    // Replaces what the stream plays by `audio` (null: by silence) within a few milliseconds: from
+    // a little after the frame the server reads now, the queued frames are written again with the
+    // old sound fading out and the new one following. False when nothing queued can be taken back
+    // (the stream has run dry, or the server did not answer); the caller then fades the old sound
+    // out after the queue.
+    bool rewrite(Output &output, const std::shared_ptr<const DecodedAudio> &audio)
+    {
+        const std::optional<qint64> read = output.pulse->readPosition();
+        if (!read)
+            return false;
+        const qint64 written = output.pulse->writePosition();
+        const qint64 target =
+            std::max(*read + framesFor(kRewriteMarginMs, output.format.sampleRate()), written - output.historyFrames);
+        if (target >= written)
+            return false;
+        const qint64 back = written - target;
+        const int channels = output.channels;
+        const qint64 fadeFrames = qint64(output.fade.size());
+
+        // What would have been heard from `target` on, for as long as the fade lasts: the frames
+        // written already, then the voices rendered on.
+        auto tail = std::make_shared<DecodedAudio>();
+        tail->sampleRate = output.format.sampleRate();
+        tail->channels = tail->fileChannels = channels;
+        tail->samples.resize(size_t(fadeFrames * channels));
+        const qint64 fromHistory = std::min(back, fadeFrames);
+        for (qint64 i = 0; i < fromHistory; ++i)
+            std::copy_n(output.history.data() + ((target + i) % output.historyFrames) * channels, channels,
+                        tail->samples.data() + i * channels);
+        if (fromHistory < fadeFrames) {
+            render(output, fadeFrames - fromHistory);
+            std::copy(output.mix.begin(), output.mix.end(), tail->samples.begin() + fromHistory * channels);
+        }
+        const bool silent = std::all_of(tail->samples.begin(), tail->samples.end(), [](float v) { return v == 0.0f; });
+
+        output.voices.clear();
+        if (!silent)
+            output.voices.push_back(Voice{tail, 0, 0, fadeFrames});
+        if (audio && audio->frames() > 0)
+            output.voices.push_back(Voice{audio, 0, silent ? 0 : fadeFrames, -1});
+        output.padLeft = framesFor(kTailPadMs, output.format.sampleRate());
+        render(output, back);
+        if (!writePulse(output, back, -back))
+            return false;
+        output.sinceWrite.start();
+        return true;
+    }
+#endif
 
     static bool busy(const Output &output)
     {
@@ -276,11 +439,11 @@ private:
             bool keep = feed(output);
             // A replaced output closes once everything written to it has been played.
             if (keep && output.retiring && !busy(output)) {
-                const bool drained = output.sink->bytesFree() >= output.sink->bufferSize();
+                const bool drained = queuedFrames(output) == 0;
                 keep = !drained && output.sinceWrite.elapsed() < kRetireTimeoutMs;
             }
             if (!keep) {
-                dispose(std::move(output.sink));
+                close(output);
                 it = m_outputs.erase(it);
             } else {
                 ++it;
@@ -333,17 +496,22 @@ private:
     }
 
     const int m_bufferMs;
+    const bool m_direct; // may write to a PulseAudio server directly
+#ifdef HAVE_PULSEAUDIO
+    bool m_pulseTried = false;
+    std::unique_ptr<PulseConnection> m_pulse; // outlives the streams: they are closed first
+#endif
     QTimer m_pump{this};
     bool m_shutDown = false;
     std::vector<Disposed> m_disposed; // stopped sinks waiting to be deleted
     std::vector<std::unique_ptr<Output>> m_outputs; // the last one is the active output
 };
 
-WavPlayer::WavPlayer(QObject *parent, int bufferMs) : QObject(parent)
+WavPlayer::WavPlayer(QObject *parent, int bufferMs, Route route) : QObject(parent)
 {
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("sound feeder"));
-    m_feeder = new SinkFeeder(std::max(1, bufferMs));
+    m_feeder = new SinkFeeder(std::max(1, bufferMs), route == Route::Automatic);
     m_feeder->moveToThread(m_thread);
     m_thread->start(QThread::TimeCriticalPriority);
 }

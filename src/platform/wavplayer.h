@@ -7,10 +7,13 @@
 // result file, drawing charts) cannot starve it. The window thread decodes and keeps the cache; it
 // hands the feeder immutable decoded recordings through queued calls, and nothing else is shared.
 //
-// What has been written to the sink will be heard: Qt's sink cannot take back queued audio. The
-// buffer length is therefore the trade between two faults. A long buffer keeps a sound playing
-// for that long after a new one is asked for; a short one drops out when the feeder, the sound
-// library's thread or the sound server is scheduled late. bench_playwav measures both.
+// Where a PulseAudio server answers, the feeder writes to it directly: a long queue (60 ms) keeps
+// the sound from dropping out when a thread is scheduled late, and a replacing sound is written
+// over that queue from a few milliseconds after the frame being played, so the old one falls
+// silent within about 9 ms. Qt's audio sink, used elsewhere (other systems, or a compatible
+// server such as PipeWire's, where the rewrite came too late now and then and clicked), cannot
+// take back queued audio: there a replaced sound plays out the sink's buffer (about 45 ms)
+// before it fades. bench_playwav measures both the switching time and dropouts.
 
 #include "platform/sound.h"
 
@@ -30,18 +33,23 @@ class WavPlayer : public QObject, public SoundOutput
 {
     Q_OBJECT
 public:
-    // The sink's buffer, requested in ms (PulseAudio grants about three quarters of it). With a
+    // The queue kept ahead of the ear, requested in ms. Through Qt's sink it is also how long a
+    // replaced sound goes on (PulseAudio grants about three quarters of it there). With a
     // PulseAudio null sink on a two-core virtual machine, 10 and 15 ms dropped out several times
-    // a minute, 30 and 50 ms now and then; 60 ms played clean in every run. A dropout inside a
-    // stimulus spoils the rating; 40 ms before a replacing sound starts does not.
+    // a minute, 30 and 50 ms now and then; 60 ms played clean in every run.
     static constexpr int defaultBufferMs = 60;
 
-    explicit WavPlayer(QObject *parent = nullptr, int bufferMs = defaultBufferMs);
+    enum class Route {
+        Automatic, // straight to a PulseAudio server when one answers, else through Qt's sink
+        QtSink,    // always through Qt's sink
+    };
+
+    explicit WavPlayer(QObject *parent = nullptr, int bufferMs = defaultBufferMs, Route route = Route::Automatic);
     ~WavPlayer() override;
 
-    // Returns at once. The sound playing goes on for what the output holds (about three quarters
-    // of the buffer), fades out over fadeMs and the new one starts right after, from its first
-    // sample, unaltered. A recording with no samples just stops the sound playing. A missing or
+    // Returns at once. The sound playing goes on for a few milliseconds (through Qt's sink: for
+    // what the sink holds), fades out over fadeMs and the new one starts right after, from its
+    // first sample, unaltered. A recording with no samples just stops the sound playing. A missing or
     // undecodable file plays the alert instead; without any audio output device nothing is heard
     // and nothing fails.
     void playWav(const QString &path) override;

@@ -74,7 +74,9 @@ private slots:
     void decodes();
     void refusesWhatIsNotARecording_data();
     void refusesWhatIsNotARecording();
+    void playsThroughSoundServer_data();
     void playsThroughSoundServer();
+    void playsOnAfterRapidSwitching_data();
     void playsOnAfterRapidSwitching();
     void staysQuietWithoutSoundServer();
 };
@@ -336,11 +338,23 @@ QString describe(const Recording &rec, const std::vector<Recording::Event> &even
     return parts.join(QStringLiteral(", "));
 }
 
+// Both ways to the sound server: written directly (where the library is built in) and through
+// Qt's sink, which other systems and compatible servers use.
+void addRoutes()
+{
+    QTest::addColumn<WavPlayer::Route>("route");
+    QTest::newRow("direct") << WavPlayer::Route::Automatic;
+    QTest::newRow("Qt sink") << WavPlayer::Route::QtSink;
+}
+
 } // namespace
+
+void TestWavPlayer::playsThroughSoundServer_data() { addRoutes(); }
 
 void TestWavPlayer::playsThroughSoundServer()
 {
     REQUIRE_SOUND_SERVER();
+    QFETCH(WavPlayer::Route, route);
 
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("první.wav"));
@@ -359,7 +373,7 @@ void TestWavPlayer::playsThroughSoundServer()
     QVERIFY2(started.isEmpty(), qPrintable(started));
 
     {
-        WavPlayer player;
+        WavPlayer player(nullptr, WavPlayer::defaultBufferMs, route);
         player.preload({first, longer, sameFormat, otherFormat});
 
         player.playWav(first); // heard whole, tail included
@@ -450,11 +464,14 @@ void TestWavPlayer::playsThroughSoundServer()
     }
 }
 
+void TestWavPlayer::playsOnAfterRapidSwitching_data() { addRoutes(); }
+
 void TestWavPlayer::playsOnAfterRapidSwitching()
 {
     // Clicks faster than the sounds can start, across formats and with missing files, replace and
     // close outputs while others are being fed; afterwards a sound still plays whole.
     REQUIRE_SOUND_SERVER();
+    QFETCH(WavPlayer::Route, route);
 
     QTemporaryDir dir;
     const QString mono = dir.filePath(QStringLiteral("mono.wav"));
@@ -464,7 +481,7 @@ void TestWavPlayer::playsOnAfterRapidSwitching()
     writeTone(stereo, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 1.0, 1300);
     writeTone(last, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, 0.3, 2000);
 
-    WavPlayer player;
+    WavPlayer player(nullptr, WavPlayer::defaultBufferMs, route);
     player.preload({mono, stereo, last});
     for (int click = 0; click < 150; ++click) {
         const QString path = click % 5 == 4 ? dir.filePath(QStringLiteral("chybí.wav")) : click % 2 ? mono : stereo;

@@ -1,0 +1,85 @@
+#pragma once
+// A PulseAudio playback stream of 32-bit float frames whose queued audio can be rewritten.
+//
+// Qt's audio sink cannot take back what it has queued, so a sound that is replaced keeps playing
+// for the whole buffer. This stream keeps a long queue (no dropouts when a thread is scheduled
+// late) and still lets a new sound take over within a few milliseconds: the writer asks the server
+// where it reads now and writes again over the queued frames from a little after that point.
+//
+// Not thread-safe: one thread uses a connection and its streams. Every call returns at once
+// except readPosition() and open(), which wait for the server's answer (a local round trip).
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+class PulseStream;
+
+// One connection to the default PulseAudio server, with its own event thread.
+class PulseConnection
+{
+public:
+    // Null when no server accepts the connection within a second.
+    static std::unique_ptr<PulseConnection> connect();
+    ~PulseConnection();
+
+    // The server's name as it reports it ("pulseaudio", or a compatible server's own name).
+    QString serverName() const { return m_serverName; }
+    bool healthy() const;
+
+    // A stream to the default sink. `queueMs` is the queue kept ahead of the ear, `requestMs` the
+    // granularity in which the server asks for more (and how far the sink renders ahead). Null when
+    // the server refuses the stream.
+    std::unique_ptr<PulseStream> openStream(int sampleRate, int channels, int queueMs, int requestMs);
+
+private:
+    PulseConnection() = default;
+    friend class PulseStream;
+    // Waits (the lock held) until `done` is true or the connection fails; false on failure.
+    template<typename Done>
+    bool waitFor(Done done);
+
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    QString m_serverName;
+};
+
+class PulseStream
+{
+public:
+    ~PulseStream();
+
+    int sampleRate() const { return m_rate; }
+    int channels() const { return m_channels; }
+    // Frames the server has granted as the queue.
+    qint64 queueFrames() const { return m_queueFrames; }
+    // Frames that may be written now without exceeding the queue.
+    qint64 writableFrames() const;
+    // Frame index (counted from the stream's start) that the next write without seek fills.
+    qint64 writePosition() const { return m_written; }
+    // Writes `count` frames starting at frame writePosition() + `seek`. A negative seek writes over
+    // queued frames; the caller writes at least up to the old write position, because queued
+    // frames after the new write position would still be played. Afterwards writePosition() is
+    // the frame after the last one written. False when the stream failed.
+    bool write(const float *frames, qint64 count, qint64 seek = 0);
+    // The frame the server reads next, asked now and corrected for the answer's age. Nullopt when
+    // the server did not answer.
+    std::optional<qint64> readPosition();
+    bool healthy() const;
+
+private:
+    friend class PulseConnection;
+    PulseStream() = default;
+
+    PulseConnection *m_connection = nullptr;
+    pa_stream *m_stream = nullptr;
+    int m_rate = 0;
+    int m_channels = 0;
+    qint64 m_queueFrames = 0;
+    qint64 m_written = 0;
+};
