@@ -6,7 +6,10 @@
 
 namespace {
 
+// How long the server may take to accept the connection or a stream, and to tell the read
+// position (a late answer is useless for a rewrite; the sound then fades after the queue).
 constexpr int kConnectTimeoutMs = 1000;
+constexpr int kAnswerTimeoutMs = 20;
 
 // Every state change and every finished request wakes the thread waiting in waitFor().
 void signalLoop(pa_threaded_mainloop *loop) { pa_threaded_mainloop_signal(loop, 0); }
@@ -26,14 +29,38 @@ private:
 } // namespace
 
 template<typename Done>
-bool PulseConnection::waitFor(Done done)
+bool PulseConnection::waitFor(Done done, int timeoutMs)
 {
+    // A server that is alive but does not answer must not hang the caller: a timer wakes the wait.
+    // The timer's callback runs in the event thread with the lock held, as this loop does between
+    // its waits, so the flag and the timer's freeing need no other guard.
+    struct Timer
+    {
+        bool expired = false;
+        pa_threaded_mainloop *loop = nullptr;
+        pa_time_event *event = nullptr;
+    };
+    auto *timer = new Timer{false, m_loop, nullptr};
+    timer->event = pa_context_rttime_new(
+        m_context, pa_rtclock_now() + pa_usec_t(timeoutMs) * 1000,
+        [](pa_mainloop_api *, pa_time_event *, const struct timeval *, void *data) {
+            auto *t = static_cast<Timer *>(data);
+            t->expired = true;
+            signalLoop(t->loop);
+        },
+        timer);
+    bool ok = true;
     while (!done()) {
-        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
-            return false;
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) || timer->expired || !timer->event) {
+            ok = false;
+            break;
+        }
         pa_threaded_mainloop_wait(m_loop);
     }
-    return true;
+    if (timer->event)
+        pa_threaded_mainloop_get_api(m_loop)->time_free(timer->event);
+    delete timer;
+    return ok;
 }
 
 std::unique_ptr<PulseConnection> PulseConnection::connect()
@@ -58,30 +85,9 @@ std::unique_ptr<PulseConnection> PulseConnection::connect()
     Lock lock(connection->m_loop);
     if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return nullptr;
-    // A server that takes the socket but never answers must not hang the caller: a timer wakes
-    // the wait after kConnectTimeoutMs.
-    struct Timeout
-    {
-        bool expired = false;
-        pa_threaded_mainloop *loop;
-    };
-    auto timeout = std::make_shared<Timeout>(Timeout{false, connection->m_loop});
-    auto *pending = new std::shared_ptr<Timeout>(timeout);
-    pa_context_rttime_new(
-        connection->m_context, pa_rtclock_now() + pa_usec_t(kConnectTimeoutMs) * 1000,
-        [](pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *data) {
-            auto *held = static_cast<std::shared_ptr<Timeout> *>(data);
-            (*held)->expired = true;
-            signalLoop((*held)->loop);
-            api->time_free(event);
-            delete held;
-        },
-        pending);
-    while (pa_context_get_state(connection->m_context) != PA_CONTEXT_READY) {
-        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(connection->m_context)) || timeout->expired)
-            return nullptr;
-        pa_threaded_mainloop_wait(connection->m_loop);
-    }
+    if (!connection->waitFor([&] { return pa_context_get_state(connection->m_context) == PA_CONTEXT_READY; },
+                             kConnectTimeoutMs))
+        return nullptr;
 
     struct Info
     {
@@ -105,7 +111,7 @@ std::unique_ptr<PulseConnection> PulseConnection::connect()
         &request);
     if (!operation)
         return nullptr;
-    const bool answered = connection->waitFor([&] { return info.done; });
+    const bool answered = connection->waitFor([&] { return info.done; }, kConnectTimeoutMs);
     pa_operation_unref(operation);
     if (!answered)
         return nullptr;
@@ -167,10 +173,12 @@ std::unique_ptr<PulseStream> PulseConnection::openStream(int sampleRate, int cha
     if (pa_stream_connect_playback(stream->m_stream, nullptr, &attributes, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr)
         < 0)
         return nullptr;
-    const bool ready = waitFor([&] {
-        const pa_stream_state_t state = pa_stream_get_state(stream->m_stream);
-        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-    });
+    const bool ready = waitFor(
+        [&] {
+            const pa_stream_state_t state = pa_stream_get_state(stream->m_stream);
+            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+        },
+        kConnectTimeoutMs);
     if (!ready || pa_stream_get_state(stream->m_stream) != PA_STREAM_READY)
         return nullptr;
     const pa_buffer_attr *granted = pa_stream_get_buffer_attr(stream->m_stream);
@@ -231,9 +239,8 @@ std::optional<qint64> PulseStream::readPosition()
         &update);
     if (!operation)
         return std::nullopt;
-    const bool answered = m_connection->waitFor([&] {
-        return update.done || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream));
-    });
+    const bool answered = m_connection->waitFor(
+        [&] { return update.done || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }, kAnswerTimeoutMs);
     if (!update.done)
         pa_operation_cancel(operation);
     pa_operation_unref(operation);

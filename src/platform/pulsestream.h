@@ -7,7 +7,8 @@
 // where it reads now and writes again over the queued frames from a little after that point.
 //
 // Not thread-safe: one thread uses a connection and its streams. Every call returns at once
-// except readPosition() and open(), which wait for the server's answer (a local round trip).
+// except connect(), openStream() and readPosition(), which wait for the server's answer (a local
+// round trip), for at most a second (readPosition(): 20 ms).
 
 #include <QString>
 
@@ -40,9 +41,10 @@ public:
 private:
     PulseConnection() = default;
     friend class PulseStream;
-    // Waits (the lock held) until `done` is true or the connection fails; false on failure.
+    // Waits (the lock held) until `done` is true; false when the connection fails or `timeoutMs`
+    // pass first.
     template<typename Done>
-    bool waitFor(Done done);
+    bool waitFor(Done done, int timeoutMs);
 
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
