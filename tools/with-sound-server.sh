@@ -19,4 +19,6 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -S "$runtime/pulse.sock" ] || { echo "PulseAudio se nepodařilo spustit:"; cat "$runtime/pulse.log"; }
+# The server's process, for a test that makes it stop answering for a moment.
+export PULSE_SERVER_PID=$pulse_pid
 "$@"

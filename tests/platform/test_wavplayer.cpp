@@ -14,7 +14,9 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -79,6 +81,7 @@ private slots:
     void playsOnAfterRapidSwitching_data();
     void playsOnAfterRapidSwitching();
     void staysQuietWithoutSoundServer();
+    void doesNotHangWhenServerStopsAnswering();
 };
 
 void TestWavPlayer::decodes_data()
@@ -521,6 +524,43 @@ void TestWavPlayer::staysQuietWithoutSoundServer()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("hotovo"));
+}
+
+void TestWavPlayer::doesNotHangWhenServerStopsAnswering()
+{
+    // A sound server that is alive but frozen (stopped, or swapping) must not hold the window
+    // thread: replacing a sound and closing the player return while the server does not answer.
+    REQUIRE_SOUND_SERVER();
+    const qint64 serverPid = qEnvironmentVariableIntValue("PULSE_SERVER_PID");
+    if (serverPid <= 0)
+        QSKIP("PULSE_SERVER_PID is not set (tools/with-sound-server.sh sets it)");
+
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("první.wav"));
+    const QString second = dir.filePath(QStringLiteral("druhý.wav"));
+    writeTone(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 2.0, 440);
+    writeTone(second, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 2.0, 2000);
+
+    auto player = std::make_unique<WavPlayer>();
+    player->preload({first, second});
+    player->playWav(first);
+    QTest::qWait(300);
+
+    // The server is let go again after 4 s in any case, so that a failure cannot hang the suite.
+    QVERIFY(::kill(pid_t(serverPid), SIGSTOP) == 0);
+    std::thread release([serverPid] {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        ::kill(pid_t(serverPid), SIGCONT);
+    });
+    QElapsedTimer frozen;
+    frozen.start();
+    player->playWav(second);
+    QTest::qWait(200);
+    player.reset();
+    const qint64 elapsed = frozen.elapsed();
+    ::kill(pid_t(serverPid), SIGCONT);
+    release.join();
+    QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("the player waited %1 ms for the frozen server").arg(elapsed)));
 }
 
 // The child of staysQuietWithoutSoundServer: plays, preloads and alerts, then reports.
