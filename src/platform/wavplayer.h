@@ -1,9 +1,9 @@
 #pragma once
-// Sound output: WAV recordings decoded with libsndfile into memory and played through one
-// QAudioSink in push mode at their own sample rate and channel count (32-bit float samples, so
-// 16- and 24-bit recordings reach the sound server unchanged).
+// Sound output: WAV recordings decoded with libsndfile into memory and played at their own sample
+// rate and channel count (32-bit float samples, so 16- and 24-bit recordings reach the sound
+// server unchanged), through a PulseAudio stream or one QAudioSink in push mode (see below).
 //
-// The sink is fed from a thread of its own, so that a window that is busy for a while (writing a
+// The output is fed from a thread of its own, so that a window that is busy for a while (writing a
 // result file, drawing charts) cannot starve it. The window thread decodes and keeps the cache; it
 // hands the feeder immutable decoded recordings through queued calls, and nothing else is shared.
 //
