@@ -14,9 +14,11 @@
 #include <sndfile.h>
 
 #include <cmath>
-#include <csignal>
 #include <functional>
 #include <thread>
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 namespace {
 
@@ -530,6 +532,9 @@ void TestWavPlayer::doesNotHangWhenServerStopsAnswering()
 {
     // A sound server that is alive but frozen (stopped, or swapping) must not hold the window
     // thread: replacing a sound and closing the player return while the server does not answer.
+#ifndef Q_OS_UNIX
+    QSKIP("stopping the sound server for a moment needs POSIX signals");
+#else
     REQUIRE_SOUND_SERVER();
     const qint64 serverPid = qEnvironmentVariableIntValue("PULSE_SERVER_PID");
     if (serverPid <= 0)
@@ -561,6 +566,7 @@ void TestWavPlayer::doesNotHangWhenServerStopsAnswering()
     ::kill(pid_t(serverPid), SIGCONT);
     release.join();
     QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("the player waited %1 ms for the frozen server").arg(elapsed)));
+#endif
 }
 
 // The child of staysQuietWithoutSoundServer: plays, preloads and alerts, then reports.
