@@ -90,6 +90,14 @@ QFont axisTitleFont()
     return pixelFont(13, false);
 }
 
+// Scales the count axis for a highest bar of `highest` listeners.
+void scaleCountAxis(QValueAxis *axis, int highest)
+{
+    const CountAxisScale scale = countAxisScale(highest);
+    axis->setRange(0, scale.top);
+    axis->setTickCount(scale.top / scale.step + 1);
+}
+
 } // namespace
 
 TForm7::TForm7(Services &services, Forms &forms)
@@ -132,9 +140,7 @@ TForm7::TForm7(Services &services, Forms &forms)
 
     auto *countAxis = new QValueAxis;
     countAxis->setLabelFormat(QStringLiteral("%d"));
-    const CountAxisScale scale = countAxisScale(0);
-    countAxis->setRange(0, scale.top);
-    countAxis->setTickCount(scale.top / scale.step + 1);
+    scaleCountAxis(countAxis, 0);
     countAxis->setTitleText(QStringLiteral("počet testovaných"));
     countAxis->setTitleFont(axisTitleFont());
     countAxis->setTitleBrush(QColor(0, 0, 255));
@@ -158,10 +164,7 @@ void TForm7::showTotals(const QuestionnaireTotals &totals)
     m_ageBars->append(heights);
 
     const int highest = *std::max_element(totals.ageCounts.begin(), totals.ageCounts.end());
-    const CountAxisScale scale = countAxisScale(highest);
-    auto *countAxis = qobject_cast<QValueAxis *>(Chart3->chart()->axes(Qt::Vertical).value(0));
-    countAxis->setRange(0, scale.top);
-    countAxis->setTickCount(scale.top / scale.step + 1);
+    scaleCountAxis(qobject_cast<QValueAxis *>(Chart3->chart()->axes(Qt::Vertical).value(0)), highest);
 }
 
 bool TForm7::evaluate()

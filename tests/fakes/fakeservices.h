@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/sound.h"
+#include "workspace/questionnairefiles.h"
 #include "workspace/textio.h"
 
 #include <QDir>
@@ -84,3 +85,17 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Questionnaire answers from a short fixture text "sex,age,experience": sex "m" or "f" (anything
+// else ticks neither), the age text as it stands, experience "y" or "n" (anything else neither).
+inline QuestionnaireAnswers answersFrom(const QString &spec)
+{
+    const QStringList parts = spec.split(',');
+    QuestionnaireAnswers answers;
+    answers.male = parts.value(0) == "m";
+    answers.female = parts.value(0) == "f";
+    answers.age = parts.value(1);
+    answers.experienced = parts.value(2) == "y";
+    answers.inexperienced = parts.value(2) == "n";
+    return answers;
+}

@@ -17,14 +17,7 @@ static void writeFixture(const TempWorkspace &ws, const QStringList &files)
         const int eq = file.indexOf('=');
         const int colon = file.indexOf(':');
         if (eq > 0 && (colon < 0 || eq < colon)) {
-            const QStringList parts = file.mid(eq + 1).split(',');
-            QuestionnaireAnswers answers;
-            answers.male = parts[0] == "m";
-            answers.female = parts[0] == "f";
-            answers.age = parts[1];
-            answers.experienced = parts[2] == "y";
-            answers.inexperienced = parts[2] == "n";
-            ws.writeLines("dotazniky/" + file.left(eq), questionnaireRecordLines(answers));
+            ws.writeLines("dotazniky/" + file.left(eq), questionnaireRecordLines(answersFrom(file.mid(eq + 1))));
         } else if (colon > 0) {
             ws.write("dotazniky/" + file.left(colon), file.mid(colon + 1).replace("\n", "\r\n").toUtf8());
         } else {

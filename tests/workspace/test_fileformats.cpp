@@ -317,14 +317,8 @@ void TestFileFormats::questionnaireSummary()
     QFETCH(QByteArray, summary);
     QVector<QuestionnaireRecord> parsed;
     for (const QString &spec : records) {
-        const QStringList parts = spec.split(',');
-        QuestionnaireAnswers answers;
-        answers.male = parts[0] == "m";
-        answers.female = parts[0] == "f";
-        answers.age = parts[1];
-        answers.experienced = parts[2] == "y";
-        answers.inexperienced = parts[2] == "n";
-        const Expected<QuestionnaireRecord> record = parseQuestionnaireRecord(questionnaireRecordLines(answers), "x");
+        const Expected<QuestionnaireRecord> record =
+            parseQuestionnaireRecord(questionnaireRecordLines(answersFrom(spec)), "x");
         QVERIFY(record.ok());
         parsed << record.value();
     }
