@@ -6,7 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config                      # compiler and build
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins       # windows (and the offscreen platform for tests)
-  qt6-charts-dev qt6-multimedia-dev libgl-dev           # charts, sound output
+  qt6-charts-dev libqt6opengl6-dev                      # charts (Qt Charts needs Qt OpenGL's CMake files)
+  qt6-multimedia-dev libgl-dev                          # sound output
   libpulse-dev                                          # sound output that can replace queued audio
   libsndfile1-dev                                       # WAV decoding
   fonts-dejavu-core                                     # Czech glyphs offscreen and in PNG images
