@@ -10,71 +10,63 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <utility>
 
 namespace {
-
-QString ratingWithPoint(int tenths)
-{
-    return QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10);
-}
 
 QString chartFileName(int test)
 {
     return QStringLiteral("test_%1.png").arg(test);
 }
 
-// A binary file written whole: the old file stays intact unless the new one is complete.
-Status writeWholeBinaryFile(const QString &path, const QByteArray &bytes)
+// A file written whole from chunks: the chunks go into a temporary file that replaces the old one
+// only when every chunk is written, so the old file stays intact on any failure. `nextChunk` fills
+// its argument and returns false when there is no more. Streaming keeps a file of millions of
+// rating rows out of memory (as one list of lines it would take about a gigabyte).
+Status writeWholeFileInChunks(const QString &path, const std::function<bool(QByteArray &)> &nextChunk)
 {
     if (QFileInfo(path).isDir())
         return Status::failure(cannotCreateMessage(path, QStringLiteral("Na místě souboru je složka.")));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(cannotCreateMessage(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return Status::failure(cannotWriteMessage(path, reason));
+    QByteArray chunk;
+    while (nextChunk(chunk)) {
+        if (file.write(chunk) != chunk.size()) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return Status::failure(cannotWriteMessage(path, reason));
+        }
+        chunk.clear();
     }
     if (!file.commit())
         return Status::failure(cannotWriteMessage(path, file.errorString()));
     return Status::success();
 }
 
-} // namespace
-
-QStringList ratingExportLines(const StudySummary &summary)
+// The rows of hodnoceni.csv of one listener, appended to `bytes`, each ending in CR LF.
+void appendRatingRows(QByteArray &bytes, const ListenerData &listener)
 {
-    qsizetype rows = 1;
-    for (const ListenerData &listener : summary.listeners)
-        rows += qsizetype(listener.ratings.size());
-    QStringList lines;
-    lines.reserve(rows);
-    lines << QStringLiteral("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni");
-    const QLatin1Char comma(',');
-    for (const ListenerData &listener : summary.listeners) {
-        const QString prefix = csvField(listener.source) + comma + QString::number(listener.participant) + comma
-            + csvField(listener.sex) + comma + csvField(listener.age) + comma + csvField(listener.experience) + comma;
-        for (int test = 1; test <= kStudyTests; ++test) {
-            const QString testPrefix = prefix + QString::number(test) + comma;
-            for (int r = 1; r <= listener.repetitions; ++r) {
-                const QString repetitionPrefix = testPrefix + QString::number(r) + comma;
-                for (int s = 1; s <= kStudySamples; ++s) {
-                    QString line;
-                    line.reserve(repetitionPrefix.size() + 8);
-                    line += repetitionPrefix;
-                    line += QChar(u'0' + listener.position(r, s));
-                    line += comma;
-                    line += QChar(u'0' + s);
-                    line += comma;
-                    line += ratingWithPoint(listener.rating(test, r, s));
-                    lines << line;
-                }
+    const QByteArray prefix = (csvField(listener.source) + QLatin1Char(',') + QString::number(listener.participant)
+                               + QLatin1Char(',') + csvField(listener.sex) + QLatin1Char(',') + csvField(listener.age)
+                               + QLatin1Char(',') + csvField(listener.experience) + QLatin1Char(','))
+                                  .toUtf8();
+    bytes.reserve(bytes.size() + qsizetype(listener.ratings.size()) * (prefix.size() + 18));
+    for (int test = 1; test <= kStudyTests; ++test) {
+        for (int r = 1; r <= listener.repetitions; ++r) {
+            const QByteArray head = prefix + QByteArray::number(test) + ',' + QByteArray::number(r) + ',';
+            for (int s = 1; s <= kStudySamples; ++s) {
+                const int tenths = listener.rating(test, r, s);
+                const char tail[] = {char('0' + listener.position(r, s)), ',', char('0' + s), ',',
+                                     char('0' + tenths / 10), '.', char('0' + tenths % 10), '\r', '\n'};
+                bytes += head;
+                bytes.append(tail, sizeof tail);
             }
         }
     }
-    return lines;
 }
+
+} // namespace
 
 QStringList statisticsExportLines(const StudySummary &summary)
 {
@@ -119,7 +111,18 @@ Status exportStudy(const QString &root, const StudySummary &summary, const Chart
         return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit.").arg(folder));
 
     const QDir dir(folder);
-    if (Status s = writeWholeFile(dir.filePath(QStringLiteral("hodnoceni.csv")), ratingExportLines(summary)); !s)
+    int next = -1; // -1: the header line, then the listeners
+    const auto ratingChunk = [&summary, &next](QByteArray &chunk) {
+        if (next >= summary.listeners.size())
+            return false;
+        if (next < 0)
+            chunk = QByteArrayLiteral("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni\r\n");
+        else
+            appendRatingRows(chunk, summary.listeners.at(next));
+        ++next;
+        return true;
+    };
+    if (Status s = writeWholeFileInChunks(dir.filePath(QStringLiteral("hodnoceni.csv")), ratingChunk); !s)
         return s;
     if (Status s = writeWholeFile(dir.filePath(QStringLiteral("statistika.csv")), statisticsExportLines(summary));
         !s)
@@ -139,7 +142,12 @@ Status exportStudy(const QString &root, const StudySummary &summary, const Chart
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "PNG"))
             return Status::failure(cannotWriteMessage(path, QStringLiteral("Obrázek nelze převést do formátu PNG.")));
-        if (Status s = writeWholeBinaryFile(path, png); !s)
+        bool pending = true;
+        const auto pngChunk = [&png, &pending](QByteArray &chunk) {
+            chunk = png;
+            return std::exchange(pending, false);
+        };
+        if (Status s = writeWholeFileInChunks(path, pngChunk); !s)
             return s;
     }
     return Status::success();
