@@ -14,6 +14,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils                           # sound server with a null sink for the sound test
   xvfb xauth                                            # screenshots without a display
   sox espeak-ng                                         # demo workspace recordings
+  file                                                  # the package's library dependencies (CPack)
 )
 
 missing=()
