@@ -1,5 +1,6 @@
 #include "session/tform2.h"
 
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/sound.h"
 #include "platform/widgets/trackbar.h"
@@ -81,6 +82,7 @@ void TForm2::openTest(int test)
     resetSliders(m_controls);
     hideIndicators();
     showRepetition();
+    m_confirmGuard.reset();
     showModal(this);
     TrackBar1->setFocus();
 }
@@ -194,6 +196,8 @@ void TForm2::hideIndicators()
 
 void TForm2::Button7Click()
 {
+    if (!m_confirmGuard.accepts(m_services.clock.tickMs()))
+        return;
     SessionState &state = m_services.session;
     std::array<QString, 5> samples;
     std::array<QString, 5> ratings;
@@ -211,6 +215,10 @@ void TForm2::Button7Click()
     if (confirmed.value() == Confirmation::NextRepetition) {
         resetSliders(m_controls);
         showRepetition();
+        // The focus leaves the confirm button, so a held or repeated key cannot confirm the
+        // new repetition too; on "Vzorek 1" it only plays a sound.
+        Button2->setFocus();
+        m_confirmGuard.repetitionShown(m_services.clock.tickMs());
         return;
     }
     m_forms.form10->testCompleted(test);

@@ -4,6 +4,7 @@
 
 #include "app/services.h"
 #include "session/ratingcontrols.h"
+#include "session/sessionlogic.h"
 
 #include <QWidget>
 #include <array>
@@ -33,7 +34,9 @@ public:
     void Button4Click();
     void Button5Click();
     void Button6Click(); // position 5
-    void Button7Click(); // confirm the repetition
+    // Confirms the repetition. A confirmation that comes less than kConfirmSettleMs after the
+    // previous one put this repetition on screen is ignored (a double-click, a repeated key).
+    void Button7Click();
     void TrackBar1Change();
     void TrackBar2Change();
     void TrackBar3Change();
@@ -62,4 +65,5 @@ private:
     Services &m_services;
     Forms &m_forms;
     std::array<QLabel *, 5> m_positionLabels {};
+    ConfirmGuard m_confirmGuard;
 };

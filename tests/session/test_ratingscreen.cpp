@@ -32,6 +32,11 @@ private slots:
     void restartAfterEarlyCloseStartsFreshFile();
     void rowWriteErrorKeepsRepetitionForRetry();
     void nextFileCreationErrorKeepsTestOpen();
+    void confirmGuard_data();
+    void confirmGuard();
+    void confirmationsTooCloseTogether_data();
+    void confirmationsTooCloseTogether();
+    void focusLeavesConfirmButton();
 };
 
 void TestRatingScreen::layout()
@@ -108,6 +113,7 @@ void TestRatingScreen::presentationOrderMapping()
 
     form.TrackBar1->setValue(35);
     QCOMPARE(form.Edit1->text(), QStringLiteral("3,5"));
+    app.pause();
     form.Button7->click();
     QCOMPARE(app.ws.read("test - 1a.csv"),
         kHeader
@@ -370,6 +376,92 @@ void TestRatingScreen::nextFileCreationErrorKeepsTestOpen()
               "2,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"2,7\",\r\n");
     QCOMPARE(app.ws.read("test - 1b.csv"), kHeader);
     QVERIFY(app.testButton(2)->isEnabled());
+}
+
+void TestRatingScreen::confirmGuard_data()
+{
+    QTest::addColumn<quint32>("shownAt"); // tick at which the previous confirmation showed the repetition
+    QTest::addColumn<quint32>("now");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("150 ms later") << 5000u << 5150u << false;
+    QTest::newRow("one ms short") << 5000u << 5399u << false;
+    QTest::newRow("the settle time") << 5000u << 5400u << true;
+    QTest::newRow("a minute later") << 5000u << 65000u << true;
+    QTest::newRow("counter wrapped, 150 ms") << 0xFFFFFFA0u << 0x36u << false;
+    QTest::newRow("counter wrapped, 400 ms") << 0xFFFFFFA0u << 0x130u << true;
+}
+
+void TestRatingScreen::confirmGuard()
+{
+    QFETCH(quint32, shownAt);
+    QFETCH(quint32, now);
+    QFETCH(bool, accepted);
+    ConfirmGuard guard;
+    QVERIFY(guard.accepts(now)); // the first confirmation of a test is never held back
+    guard.repetitionShown(shownAt);
+    QCOMPARE(guard.accepts(now), accepted);
+    guard.reset();
+    QVERIFY(guard.accepts(now));
+}
+
+void TestRatingScreen::confirmationsTooCloseTogether_data()
+{
+    QTest::addColumn<int>("repetitions");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("interval"); // ms between the clicks
+    QTest::addColumn<int>("rows"); // rows stored
+    QTest::addColumn<QString>("counter");
+    QTest::newRow("double-click") << 3 << 2 << 150 << 1 << "2/3";
+    QTest::newRow("double-click on the last but one") << 2 << 2 << 150 << 1 << "2/2";
+    QTest::newRow("twelve rapid clicks") << 2000 << 12 << 30 << 1 << "2/2000";
+    QTest::newRow("clicks 100 ms apart") << 5 << 6 << 100 << 2 << "3/5";
+    QTest::newRow("deliberate, untouched") << 3 << 2 << 400 << 2 << "3/3";
+}
+
+void TestRatingScreen::confirmationsTooCloseTogether()
+{
+    QFETCH(int, repetitions);
+    QFETCH(int, clicks);
+    QFETCH(int, interval);
+    QFETCH(int, rows);
+    QFETCH(QString, counter);
+    SessionApp app(ordersOf(repetitions));
+    app.startAndAnswer();
+    app.testButton(1)->click();
+    TForm2 &form = app.rating();
+    app.confirm({ 30, 10, 10, 10, 10 });
+    for (int i = 1; i < clicks; ++i) {
+        app.clock.tick += interval;
+        form.Button7->click();
+    }
+
+    const QByteArrayList lines = app.ws.read("test - 1a.csv").split('\n');
+    QCOMPARE(lines.size() - 2, rows); // the header, the rows, and the empty text after the last line end
+    QVERIFY(lines[1].startsWith("1,\"3,0\","));
+    QCOMPARE(form.Label4->text(), counter);
+    QVERIFY(form.isVisible());
+    QVERIFY(!app.session.testDone[0]);
+    QVERIFY(app.messages.all.isEmpty());
+}
+
+void TestRatingScreen::focusLeavesConfirmButton()
+{
+    SessionApp app(ordersOf(3));
+    app.startAndAnswer();
+    app.testButton(1)->click();
+    TForm2 &form = app.rating();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    app.pause();
+    QTest::mouseClick(form.Button7, Qt::LeftButton);
+    QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
+    QCOMPARE(form.focusWidget(), form.Button2);
+
+    // A stray Space well after the click lands on "Vzorek 1": it plays, and stores nothing.
+    app.pause();
+    QTest::keyClick(form.focusWidget(), Qt::Key_Space);
+    QCOMPARE(app.sound.played.last(), app.ws.path("vzorky1/vzorek_1.wav"));
+    QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
+    QCOMPARE(app.ws.read("test - 1a.csv"), kHeader + "1,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n");
 }
 
 QTEST_MAIN(TestRatingScreen)
