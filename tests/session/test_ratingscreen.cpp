@@ -2,8 +2,10 @@
 // indicators, the rows written per repetition, the end of a test, and file errors.
 
 #include "sessionfixture.h"
+#include "workspace/numbers.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QtTest>
 
@@ -37,6 +39,7 @@ private slots:
     void confirmationsTooCloseTogether_data();
     void confirmationsTooCloseTogether();
     void focusLeavesConfirmButton();
+    void wheelOnlyOnFocusedSlider();
 };
 
 void TestRatingScreen::layout()
@@ -462,6 +465,39 @@ void TestRatingScreen::focusLeavesConfirmButton()
     QCOMPARE(app.sound.played.last(), app.ws.path("vzorky1/vzorek_1.wav"));
     QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
     QCOMPARE(app.ws.read("test - 1a.csv"), kHeader + "1,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n");
+}
+
+// One notch of the wheel, upwards, over the middle of `widget`.
+static void wheelNotch(QWidget *widget)
+{
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+void TestRatingScreen::wheelOnlyOnFocusedSlider()
+{
+    SessionApp app(ordersOf(2));
+    app.startAndAnswer();
+    app.testButton(1)->click();
+    TForm2 &form = app.rating();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Button2->setFocus();
+    // Scrolling across the window passes over every slider: none changes.
+    for (int k = 1; k <= 5; ++k) {
+        app.slider(k)->setValue(30);
+        wheelNotch(app.slider(k));
+        QCOMPARE(app.slider(k)->value(), 30);
+        QCOMPARE(app.edit(k)->text(), QStringLiteral("3,0"));
+    }
+    // The slider the listener works on (focused by a click or Tab) takes the wheel.
+    QTest::mouseClick(app.slider(4), Qt::LeftButton, {}, app.slider(4)->rect().center());
+    QVERIFY(app.slider(4)->hasFocus());
+    const int before = app.slider(4)->value();
+    wheelNotch(app.slider(4));
+    QVERIFY(app.slider(4)->value() != before);
+    QCOMPARE(app.edit(4)->text(), ratingText(app.slider(4)->value()));
 }
 
 QTEST_MAIN(TestRatingScreen)
