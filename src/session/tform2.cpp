@@ -223,13 +223,24 @@ void TForm2::Button7Click()
     }
     m_forms.form10->testCompleted(test);
     m_services.messages.inform(QStringLiteral("Testování bylo úspěšně dokončeno."));
-    close();
+    // Hidden rather than closed: a close request is the listener abandoning the test.
+    hideIndicators();
+    hide();
     m_forms.form10->raise();
     m_forms.form10->activateWindow();
 }
 
 void TForm2::closeEvent(QCloseEvent *event)
 {
+    // The close box or a window manager's shortcut abandons the test, which the listener may do
+    // but never by accident: "Ne" keeps the screen exactly as it is.
+    if (isVisible()
+        && !m_services.messages.ask(
+            QStringLiteral("Opravdu ukončit test? Dosavadní hodnocení tohoto testu se nezapočítají."),
+            QStringLiteral("Ano"), QStringLiteral("Ne"))) {
+        event->ignore();
+        return;
+    }
     hideIndicators();
     event->accept();
 }

@@ -51,7 +51,8 @@ public:
     QLabel *Label9;
 
 protected:
-    // The close box ends the attempt without completing the test (the test list offers it again).
+    // The close box asks first; "Ano" ends the attempt without completing the test (the test
+    // list offers it again from repetition 1), "Ne" keeps the screen as it is.
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QTimer>
 #include <QtTest>
 
@@ -40,6 +41,8 @@ private slots:
     void confirmationsTooCloseTogether();
     void focusLeavesConfirmButton();
     void wheelOnlyOnFocusedSlider();
+    void closeBoxAsks_data();
+    void closeBoxAsks();
 };
 
 void TestRatingScreen::layout()
@@ -498,6 +501,45 @@ void TestRatingScreen::wheelOnlyOnFocusedSlider()
     wheelNotch(app.slider(4));
     QVERIFY(app.slider(4)->value() != before);
     QCOMPARE(app.edit(4)->text(), ratingText(app.slider(4)->value()));
+}
+
+void TestRatingScreen::closeBoxAsks_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Ne keeps the screen") << false;
+    QTest::newRow("Ano abandons the test") << true;
+}
+
+void TestRatingScreen::closeBoxAsks()
+{
+    QFETCH(bool, answer);
+    SessionApp app(ordersOf(3, { { 2, 3, 4, 5, 1 } }));
+    app.startAndAnswer();
+    app.testButton(1)->click();
+    TForm2 &form = app.rating();
+    app.confirm({ 20, 10, 10, 10, 10 });
+    form.TrackBar2->setValue(35);
+    app.messages.answer = answer;
+
+    // As the window manager's close box does.
+    QCOMPARE(form.windowHandle()->close(), answer);
+
+    QCOMPARE(app.messages.all,
+        QStringList { "Opravdu ukončit test? Dosavadní hodnocení tohoto testu se nezapočítají." });
+    QCOMPARE(app.messages.askedButtons, QList<QStringList> { QStringList({ "Ano", "Ne" }) });
+    QCOMPARE(form.isVisible(), !answer);
+    QVERIFY(!app.session.testDone[0]);
+    if (answer)
+        return; // the test starts again from repetition 1 (restartAfterEarlyCloseStartsFreshFile)
+    QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
+    QCOMPARE(app.positionLabels(), QStringList({ "2", "3", "4", "5", "1" }));
+    QCOMPARE(form.Edit2->text(), QStringLiteral("3,5"));
+    app.pause();
+    form.Button7->click();
+    QCOMPARE(app.ws.read("test - 1a.csv"),
+        kHeader
+            + "1,\"2,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
+              "2,\"1,0\",\"1,0\",\"3,5\",\"1,0\",\"1,0\",\r\n");
 }
 
 QTEST_MAIN(TestRatingScreen)
