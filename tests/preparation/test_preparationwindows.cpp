@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -80,6 +81,7 @@ private slots:
     void countRefused();
     void assignmentRefused();
     void failedRenameLeavesDataNotReady();
+    void reviewRefusesCloseRequests();
     void generateAgain_data();
     void generateAgain();
     void generateAgainCannotWrite();
@@ -313,6 +315,39 @@ void TestPreparationWindows::failedRenameLeavesDataNotReady()
     QVERIFY(prep.isVisible());
     QCOMPARE(prep.StringGrid1->cell(1, 23), QStringLiteral("Take1.wav")); // the grid shows the folders as they are
     QCOMPARE(app.ws.read("vzorky4/take5.wav"), QByteArray("take5.wav"));
+}
+
+void TestPreparationWindows::reviewRefusesCloseRequests()
+{
+    AppFixture app;
+    makeFreshSets(app.ws);
+    Forms &forms = app.start();
+    TForm3 &prep = *forms.form3;
+    TForm8 &review = *forms.form8;
+    prep.openPreparation();
+    prep.Button1->click();
+    QVERIFY(review.isVisible());
+    QVERIFY(!(review.windowFlags() & Qt::WindowCloseButtonHint));
+
+    // A window manager that draws a close box anyway, or Alt+F4: the review stays.
+    QVERIFY(!review.windowHandle()->close());
+    QVERIFY(review.isVisible());
+    QVERIFY(prep.isVisible());
+    review.Button1->click(); // Ok
+    QVERIFY(!review.isVisible());
+    QVERIFY(!prep.isVisible());
+
+    // The same over "Aktuální data".
+    forms.form1->Button2->click();
+    prep.Button2->click();
+    QVERIFY(review.isVisible());
+    QVERIFY(!review.windowHandle()->close());
+    QVERIFY(review.isVisible());
+    QVERIFY(prep.isVisible());
+    review.Button1->click();
+    QVERIFY(!review.isVisible());
+    QVERIFY(!prep.isVisible());
+    QCOMPARE(app.messages.all, QStringList());
 }
 
 void TestPreparationWindows::generateAgain_data()
