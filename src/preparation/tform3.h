@@ -4,6 +4,7 @@
 
 #include "app/services.h"
 #include "preparation/assignment.h"
+#include "workspace/orderfile.h"
 
 #include <QWidget>
 
@@ -31,6 +32,9 @@ public:
     // The assignment as the grid shows it: six sets of six rows.
     QVector<SetAssignment> assignment() const;
 
+    // The renames of a preparation; tests put in one that fails where they want it to.
+    void setRenameFunction(const RenameFunction &rename) { m_rename = rename; }
+
     StringGrid *StringGrid1;
     QLabel *Label1;
     QLineEdit *Edit1;
@@ -39,7 +43,10 @@ public:
 
 private:
     void fillGrid();
+    // The review of the orders just written, modal over this window.
+    void showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText);
 
     Services &m_services;
     Forms &m_forms;
+    RenameFunction m_rename = renameWithoutReplacing;
 };

@@ -81,6 +81,7 @@ private slots:
     void countRefused();
     void assignmentRefused();
     void failedRenameLeavesDataNotReady();
+    void failedRenameWithDataReadyShowsReview();
     void reviewRefusesCloseRequests();
     void generateAgain_data();
     void generateAgain();
@@ -315,6 +316,45 @@ void TestPreparationWindows::failedRenameLeavesDataNotReady()
     QVERIFY(prep.isVisible());
     QCOMPARE(prep.StringGrid1->cell(1, 23), QStringLiteral("Take1.wav")); // the grid shows the folders as they are
     QCOMPARE(app.ws.read("vzorky4/take5.wav"), QByteArray("take5.wav"));
+}
+
+void TestPreparationWindows::failedRenameWithDataReadyShowsReview()
+{
+    AppFixture app;
+    makeReadyWorkspace(app.ws);
+    app.clock.tick = 4242;
+    Forms &forms = app.start();
+    TForm3 &prep = *forms.form3;
+    TForm8 &review = *forms.form8;
+    prep.openPreparation();
+    // Set 2 is rotated; its first rename to a slot name fails, so the set is moved back and the
+    // data stay complete.
+    const QStringList rotated{"vzorek_1", "vzorek_2", "vzorek_3", "vzorek_4", "vzorek_5", "reference"};
+    for (int i = 0; i < 6; ++i)
+        prep.StringGrid1->setCell(2, 9 + i, rotated[i]);
+    int calls = 0;
+    prep.setRenameFunction([&](const QString &from, const QString &to) {
+        return ++calls == 7 ? QStringLiteral("Simulovaná chyba") : renameWithoutReplacing(from, to);
+    });
+    prep.Edit1->setText("5");
+
+    prep.Button1->click();
+
+    QCOMPARE(app.messages.informed, QStringList());
+    QCOMPARE(app.messages.errors.size(), 1);
+    QVERIFY2(app.messages.errors[0].contains("vzorky2: sada zůstala beze změny."), qPrintable(app.messages.errors[0]));
+    QVERIFY(app.session.testDataReady);
+    QCOMPARE(forms.form1->Label2->text(), QStringLiteral("OK - opakování testu: 5"));
+    QCOMPARE(app.ws.read("vzorky1/data"), expectedOrderFile(5, 4242));
+    // The orders now in force are shown for review, over the preparation window.
+    QVERIFY(review.isVisible());
+    QVERIFY(prep.isVisible());
+    QCOMPARE(review.Label1->text(), QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
+    QCOMPARE(review.Edit1->text(), QStringLiteral("5"));
+    verifyGridMatchesFile(review, app.ws);
+    review.Button1->click();
+    QVERIFY(!review.isVisible());
+    QVERIFY(!prep.isVisible());
 }
 
 void TestPreparationWindows::reviewRefusesCloseRequests()
