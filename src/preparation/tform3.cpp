@@ -148,8 +148,30 @@ void TForm3::openPreparation()
 {
     if (!m_services.session.testDataReady)
         Button2->setEnabled(false);
+    offerToRestoreInterruptedRenames();
     fillGrid();
     showModal(this);
+}
+
+void TForm3::offerToRestoreInterruptedRenames()
+{
+    const QVector<InterruptedRename> leftovers = findInterruptedRenames(m_services.workspace);
+    if (leftovers.isEmpty())
+        return;
+    QStringList lines;
+    for (const InterruptedRename &leftover : leftovers) {
+        lines << QStringLiteral("%1: „%2“ (původně „%3“)")
+                     .arg(names::setFolder(leftover.set), leftover.temporary, leftover.original);
+    }
+    const QString question = QStringLiteral("Přejmenování nahrávek při minulé přípravě vzorků bylo přerušeno. "
+                                            "Tyto nahrávky zůstaly pod dočasnými názvy:\r\n\r\n")
+        + lines.join(QStringLiteral("\r\n"))
+        + QStringLiteral("\r\n\r\nObnovit jejich původní názvy?");
+    if (!m_services.messages.ask(question, QStringLiteral("Obnovit"), QStringLiteral("Ponechat")))
+        return;
+    const QStringList problems = restoreInterruptedRenames(m_services.workspace, leftovers, m_rename);
+    if (!problems.isEmpty())
+        m_services.messages.inform(problems.join(QStringLiteral("\r\n")));
 }
 
 void TForm3::Button1Click()

@@ -21,7 +21,9 @@ class TForm3 : public QWidget
 public:
     TForm3(Services &services, Forms &forms);
 
-    // Fills the grid from the six set folders and shows the window modally.
+    // Fills the grid from the six set folders and shows the window modally. Recordings that a
+    // preparation cut short left under temporary names are named first, with the offer to give
+    // them back their names ("Obnovit").
     void openPreparation();
 
     void Button1Click(); // Připravit vzorky a data
@@ -43,6 +45,7 @@ public:
 
 private:
     void fillGrid();
+    void offerToRestoreInterruptedRenames();
     // The review of the orders just written, modal over this window.
     void showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText);
 

@@ -83,6 +83,8 @@ private slots:
     void failedRenameLeavesDataNotReady();
     void failedRenameWithDataReadyShowsReview();
     void reviewRefusesCloseRequests();
+    void interruptedRenamesOffered_data();
+    void interruptedRenamesOffered();
     void generateAgain_data();
     void generateAgain();
     void generateAgainCannotWrite();
@@ -388,6 +390,55 @@ void TestPreparationWindows::reviewRefusesCloseRequests()
     QVERIFY(!review.isVisible());
     QVERIFY(!prep.isVisible());
     QCOMPARE(app.messages.all, QStringList());
+}
+
+void TestPreparationWindows::interruptedRenamesOffered_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("Obnovit") << true;
+    QTest::newRow("Ponechat") << false;
+}
+
+void TestPreparationWindows::interruptedRenamesOffered()
+{
+    QFETCH(bool, restore);
+    AppFixture app;
+    makeFreshSets(app.ws);
+    Forms &forms = app.start();
+    TForm3 &prep = *forms.form3;
+    prep.openPreparation();
+    // The power fails after set 1's six recordings stepped aside and two took their slots.
+    int calls = 0;
+    prep.setRenameFunction([&](const QString &from, const QString &to) {
+        return ++calls > 8 ? QStringLiteral("Výpadek napájení") : renameWithoutReplacing(from, to);
+    });
+    prep.Button1->click();
+    prep.setRenameFunction(renameWithoutReplacing);
+    prep.close();
+    app.messages.clear();
+    app.messages.answer = restore;
+
+    forms.form1->Button2->click(); // the next opening
+
+    QCOMPARE(app.messages.asked.size(), 1);
+    const QString &question = app.messages.asked[0];
+    for (const QString &name : {"take3.WAV", "take4.wav", "take5.wav", "take6.wav"})
+        QVERIFY2(question.contains(QStringLiteral("vzorky1: „%1.docasne“ (původně „%1“)").arg(name)), qPrintable(question));
+    QVERIFY2(!question.contains("Take1"), qPrintable(question));
+    QCOMPARE(app.messages.askedButtons[0], QStringList({"Obnovit", "Ponechat"}));
+    QCOMPARE(app.messages.all, app.messages.asked); // restoring to free names needs no further word
+    QVERIFY(prep.isVisible());
+    const QStringList expected = restore
+        ? QStringList{"take3.WAV", "take4.wav", "take5.wav", "take6.wav", "vzorek_1.wav", "vzorek_2.wav"}
+        : QStringList{"vzorek_1.wav", "vzorek_2.wav", "", "", "", ""};
+    QStringList shown;
+    for (int row = 2; row <= 7; ++row)
+        shown << prep.StringGrid1->cell(1, row);
+    QCOMPARE(shown, expected);
+    if (restore)
+        QCOMPARE(app.ws.read("vzorky1/take4.wav"), QByteArray("1/take4.wav"));
+    else
+        QCOMPARE(app.ws.read("vzorky1/take4.wav.docasne"), QByteArray("1/take4.wav"));
 }
 
 void TestPreparationWindows::generateAgain_data()
