@@ -52,9 +52,11 @@ QPieSeries *makePie(QChartView *view, const char *name)
 {
     auto *series = new QPieSeries;
     series->setObjectName(QLatin1String(name));
-    series->setPieSize(0.55);
+    // The chart cuts a mark short ("muž 50,0…") where it would leave the plot area. A pie of 45 %
+    // of the plot height leaves room beside it for the widest mark ("žena 50,00%" level with the
+    // centre at an even split, "žena 100,00%" below it), whatever the shares.
+    series->setPieSize(0.45);
     view->chart()->addSeries(series);
-    // Room beside the pie for the marks, so that none is cut short.
     view->chart()->setMargins(QMargins(2, 2, 2, 2));
     return series;
 }

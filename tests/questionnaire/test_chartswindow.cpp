@@ -10,6 +10,8 @@
 #include <QChartView>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPushButton>
 #include <QtTest>
 
@@ -77,6 +79,22 @@ static int samplesOf(const QImage &image, const QColor &colour)
     return count;
 }
 
+// The texts of the marks the chart draws, and whether each lies wholly inside the chart.
+static QStringList drawnMarks(QChartView *view)
+{
+    QStringList marks;
+    const QRectF chartRect(QPointF(0, 0), view->chart()->size());
+    for (QGraphicsItem *item : view->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty() || text->toPlainText() == view->chart()->title())
+            continue;
+        const QRectF where = view->chart()->mapRectFromScene(text->sceneBoundingRect());
+        marks << text->toPlainText() + (chartRect.contains(where) ? "" : " (cut by the edge)");
+    }
+    marks.sort();
+    return marks;
+}
+
 namespace QTest {
 template <> char *toString(const Slice &slice)
 {
@@ -97,6 +115,8 @@ private slots:
     void oneListenerAndRepeatedRuns();
     void stopsWithoutWriting_data();
     void stopsWithoutWriting();
+    void pieMarksWhole_data();
+    void pieMarksWhole();
 };
 
 void TestChartsWindow::layout()
@@ -278,6 +298,40 @@ void TestChartsWindow::stopsWithoutWriting()
         QVERIFY2(ws.read(it.key()) == it.value(), qPrintable(it.key() + " changed"));
     if (damage == "badflag")
         QCOMPARE(slicesOf(form.Chart1PieSeries1), slices);
+}
+
+void TestChartsWindow::pieMarksWhole_data()
+{
+    QTest::addColumn<int>("men");
+    QTest::addColumn<int>("women");
+    QTest::addColumn<QStringList>("marks");
+    QTest::newRow("50/50") << 1 << 1 << QStringList { "muž 50,00%", "žena 50,00%" };
+    QTest::newRow("1/999") << 1 << 999 << QStringList { "muž 0,10%", "žena 99,90%" };
+    QTest::newRow("999/1") << 999 << 1 << QStringList { "muž 99,90%", "žena 0,10%" };
+    QTest::newRow("1/2") << 1 << 2 << QStringList { "muž 33,33%", "žena 66,67%" };
+    QTest::newRow("3/1") << 3 << 1 << QStringList { "muž 75,00%", "žena 25,00%" };
+    QTest::newRow("all women") << 0 << 4 << QStringList { "žena 100,00%" };
+}
+
+void TestChartsWindow::pieMarksWhole()
+{
+    QFETCH(int, men);
+    QFETCH(int, women);
+    QFETCH(QStringList, marks);
+    AppFixture app;
+    // The men have experience, the women none: the second pie has the same shares.
+    for (int i = 1; i <= men + women; ++i)
+        writeRecord(app.ws, i, i <= men ? 'm' : 'f', "30", i <= men ? 'y' : 'n');
+    Forms &forms = app.start();
+    TForm7 &form = *forms.form7;
+    QVERIFY(form.evaluate());
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(drawnMarks(form.Chart1), marks);
+    QStringList experience = marks;
+    experience.replaceInStrings("muž", "ano").replaceInStrings("žena", "ne");
+    experience.sort();
+    QCOMPARE(drawnMarks(form.Chart2), experience);
 }
 
 QTEST_MAIN(TestChartsWindow)
