@@ -123,8 +123,9 @@ TForm7::TForm7(Services &services, Forms &forms)
     Chart3BarSeries1->setObjectName(QStringLiteral("Chart3BarSeries1"));
     Chart3BarSeries1->setBarWidth(0.7);
     m_ageBars = new QBarSet(QString());
+    // Each bar in its point's colour, its outline included.
     m_ageBars->setColor(QColor(0, 255, 0));
-    m_ageBars->setBorderColor(QColor(0, 128, 0));
+    m_ageBars->setBorderColor(QColor(0, 255, 0));
     Chart3BarSeries1->append(m_ageBars);
     ages->addSeries(Chart3BarSeries1);
 

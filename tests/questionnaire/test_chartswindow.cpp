@@ -117,6 +117,7 @@ private slots:
     void stopsWithoutWriting();
     void pieMarksWhole_data();
     void pieMarksWhole();
+    void imagesAsTheWindowShowsThem();
 };
 
 void TestChartsWindow::layout()
@@ -332,6 +333,45 @@ void TestChartsWindow::pieMarksWhole()
     experience.replaceInStrings("muž", "ano").replaceInStrings("žena", "ne");
     experience.sort();
     QCOMPARE(drawnMarks(form.Chart2), experience);
+}
+
+void TestChartsWindow::imagesAsTheWindowShowsThem()
+{
+    AppFixture app;
+    writeEightListeners(app.ws);
+    Forms &forms = app.start();
+    TForm7 &form = *forms.form7;
+    QVERIFY(form.evaluate());
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // Along the edges the images show what the window shows there, the button face.
+    const std::pair<QChartView *, QString> images[] = { { form.Chart1, "dotazniky/pohlavi.png" },
+        { form.Chart2, "dotazniky/zkusenosti.png" }, { form.Chart3, "dotazniky/vekove_rozlozeni.png" } };
+    for (const auto &[view, name] : images) {
+        const QImage image(app.ws.path(name));
+        const QImage shown = view->grab().toImage();
+        QCOMPARE(shown.size(), image.size());
+        const int w = image.width();
+        const int h = image.height();
+        for (const QPoint &edge : { QPoint(1, 1), QPoint(w / 2, 3), QPoint(w - 3, h / 2), QPoint(w / 2, h - 2), QPoint(4, h - 5) }) {
+            QCOMPARE(shown.pixelColor(edge), form.palette().color(QPalette::Button));
+            QCOMPARE(image.pixelColor(edge), shown.pixelColor(edge));
+        }
+    }
+
+    // The bar of age 20 (three listeners) is green to its edges: across it, halfway up, no pixel
+    // is darker green than the blend of its own colour with the background.
+    const QImage ages(app.ws.path("dotazniky/vekove_rozlozeni.png"));
+    QChart *chart = form.Chart3->chart();
+    const QPoint middle = chart->mapToPosition(QPointF(20 - 10, 1.5), form.Chart3BarSeries1).toPoint();
+    int green = 0;
+    for (int x = middle.x() - 12; x <= middle.x() + 12; ++x) {
+        const QColor pixel = ages.pixelColor(x, middle.y());
+        green += pixel == QColor(0, 255, 0);
+        QVERIFY2(!(pixel.green() < 230 && pixel.red() < 100 && pixel.blue() < 100),
+            qPrintable(QStringLiteral("x %1: %2").arg(x).arg(pixel.name())));
+    }
+    QVERIFY2(green >= 3, qPrintable(QString::number(green)));
 }
 
 QTEST_MAIN(TestChartsWindow)
