@@ -49,6 +49,10 @@ TForm2::TForm2(Services &services, Forms &forms)
     connect(Button5, &QPushButton::clicked, this, &TForm2::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TForm2::Button6Click);
     connect(Button7, &QPushButton::clicked, this, &TForm2::Button7Click);
+    // A click on the confirm button leaves the keyboard focus where it was, so a stray Space
+    // after the click (or after the second, ignored click of a double-click) cannot confirm
+    // again; Tab still reaches it.
+    Button7->setFocusPolicy(Qt::TabFocus);
     connect(TrackBar1, &QSlider::valueChanged, this, &TForm2::TrackBar1Change);
     connect(TrackBar2, &QSlider::valueChanged, this, &TForm2::TrackBar2Change);
     connect(TrackBar3, &QSlider::valueChanged, this, &TForm2::TrackBar3Change);

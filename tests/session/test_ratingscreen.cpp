@@ -461,8 +461,12 @@ void TestRatingScreen::focusLeavesConfirmButton()
     QTest::mouseClick(form.Button7, Qt::LeftButton);
     QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
     QCOMPARE(form.focusWidget(), form.Button2);
+    // The second click of a double-click is ignored and leaves the focus where it is.
+    app.clock.tick += 150;
+    QTest::mouseClick(form.Button7, Qt::LeftButton);
+    QCOMPARE(form.focusWidget(), form.Button2);
 
-    // A stray Space well after the click lands on "Vzorek 1": it plays, and stores nothing.
+    // A stray Space well after the clicks lands on "Vzorek 1": it plays, and stores nothing.
     app.pause();
     QTest::keyClick(form.focusWidget(), Qt::Key_Space);
     QCOMPARE(app.sound.played.last(), app.ws.path("vzorky1/vzorek_1.wav"));
