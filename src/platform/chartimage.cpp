@@ -14,7 +14,11 @@ QImage renderChart(QChart *chart, const QSize &size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1);
-    image.fill(Qt::white);
+    // The chart paints its background inside its layout's margins only; in a window the frame
+    // around it shows the same colour (the view behind the chart), so the image takes it too.
+    const QBrush background = chart->backgroundBrush();
+    image.fill(chart->isBackgroundVisible() && background.style() == Qt::SolidPattern ? background.color()
+                                                                                       : QColor(Qt::white));
 
     // A chart shown in a view belongs to that view's scene; draw it in a scene of its own only
     // when it has none, and always at the requested size.

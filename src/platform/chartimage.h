@@ -9,7 +9,8 @@
 
 class QChart;
 
-// The chart drawn at `size`; the chart's own geometry is restored afterwards.
+// The chart drawn at `size`, on its own background colour to the edges as a window shows it;
+// the chart's own geometry is restored afterwards.
 QImage renderChart(QChart *chart, const QSize &size);
 // Writes the rendering to `path` atomically; a failure names the file.
 Status saveChartPng(QChart *chart, const QSize &size, const QString &path);

@@ -10,4 +10,5 @@ class QtMessageService : public MessageService
 public:
     void inform(const QString &text) override;
     void error(const QString &text) override;
+    bool ask(const QString &text, const QString &yes, const QString &no) override;
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 const QStringList &slotNames()
@@ -162,6 +163,53 @@ QString renameWithoutReplacing(const QString &from, const QString &to)
     return QString();
 }
 
+static const QString kTemporarySuffix = QStringLiteral(".docasne");
+
+QString temporaryName(const QString &original, int attempt)
+{
+    return original + kTemporarySuffix + (attempt > 1 ? QString::number(attempt) : QString());
+}
+
+QVector<InterruptedRename> findInterruptedRenames(const Workspace &workspace)
+{
+    // "<name>.wav.docasne" or "<name>.wav.docasne<n>": only names a preparation makes.
+    static const QRegularExpression pattern(QStringLiteral("^(.+\\.wav)\\.docasne(?:[2-9]|[1-9][0-9]+)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QVector<InterruptedRename> leftovers;
+    for (int set = 1; set <= kTestSets; ++set) {
+        const QString folder = names::setFolder(set);
+        for (const QString &name : workspace.listFiles(folder, QStringLiteral("*") + kTemporarySuffix + QStringLiteral("*"))) {
+            const QRegularExpressionMatch match = pattern.match(name);
+            if (match.hasMatch())
+                leftovers.append(InterruptedRename{set, name, match.captured(1)});
+        }
+    }
+    return leftovers;
+}
+
+QStringList restoreInterruptedRenames(const Workspace &workspace, const QVector<InterruptedRename> &leftovers,
+                                      const RenameFunction &rename)
+{
+    QStringList lines;
+    for (const InterruptedRename &leftover : leftovers) {
+        const QString folderName = names::setFolder(leftover.set);
+        const QDir folder(workspace.path(folderName));
+        QString target = leftover.original;
+        const QString stem = leftover.original.left(leftover.original.size() - 4); // without ".wav"
+        for (int n = 2; QFileInfo::exists(folder.filePath(target)); ++n)
+            target = QStringLiteral("%1 (%2).wav").arg(stem).arg(n);
+        const QString reason = rename(folder.filePath(leftover.temporary), folder.filePath(target));
+        if (!reason.isEmpty()) {
+            lines << QStringLiteral("%1: nahrávku „%2“ se nepodařilo přejmenovat na „%3“ (%4).")
+                         .arg(folderName, leftover.temporary, target, reason);
+        } else if (target != leftover.original) {
+            lines << QStringLiteral("%1: název „%2“ už nese jiná nahrávka, nahrávka „%3“ je proto uložena jako „%4“.")
+                         .arg(folderName, leftover.original, leftover.temporary, target);
+        }
+    }
+    return lines;
+}
+
 namespace {
 
 struct Move
@@ -221,11 +269,10 @@ void applySet(const Workspace &workspace, const SetAssignment &set, const Rename
 
     // Step 1: every recording that changes its name steps aside to a temporary name, so that
     // every slot name of the set is free afterwards.
-    for (int i = 0; i < moves.size(); ++i) {
-        Move &move = moves[i];
-        int attempt = i + 1;
+    for (Move &move : moves) {
+        int attempt = 1;
         do {
-            move.temporary = QStringLiteral("_docasne_%1_%2").arg(attempt++).arg(move.original);
+            move.temporary = temporaryName(move.original, attempt++);
         } while (QFileInfo::exists(folder.filePath(move.temporary)));
         const QString reason = step(move, move.temporary);
         if (!reason.isEmpty()) {

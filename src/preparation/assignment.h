@@ -5,7 +5,8 @@
 // A set is applied as a whole or not at all: every recording that changes its name first moves
 // to a temporary name of its own, then to its slot name, so swaps and rotations work and no
 // rename ever has to replace a file. If a rename fails, the set is moved back to the names it
-// had.
+// had. The temporary names do not end in ".wav", so a preparation cut short (a power loss) never
+// leaves them to be listed as recordings; they are found and restored instead.
 
 #include "workspace/result.h"
 
@@ -54,6 +55,28 @@ Status validateAssignment(const Workspace &workspace, const QVector<SetAssignmen
 // reason. Must never replace an existing `to`.
 using RenameFunction = std::function<QString(const QString &from, const QString &to)>;
 QString renameWithoutReplacing(const QString &from, const QString &to);
+
+// The temporary name of recording `original` (a name in a set folder): `original` followed by
+// ".docasne", and by `attempt` when that is above 1 (an earlier leftover holds the plain one).
+QString temporaryName(const QString &original, int attempt = 1);
+
+// A recording left under its temporary name by a preparation that was cut short.
+struct InterruptedRename
+{
+    int set = 0;         // 1..6
+    QString temporary;   // its name now, in the set folder
+    QString original;    // the name it had before the preparation
+};
+
+// Every recording under a temporary name in the six set folders, set by set, sorted by name.
+QVector<InterruptedRename> findInterruptedRenames(const Workspace &workspace);
+
+// Moves each leftover back to its original name. Where another recording has taken that name
+// since (the preparation had renamed it already), the leftover gets the first free name
+// "<original without .wav> (2).wav", "(3)" …, so no recording is lost or replaced. Returns one
+// Czech line for each recording that did not get its original name, saying where it is.
+QStringList restoreInterruptedRenames(const Workspace &workspace, const QVector<InterruptedRename> &leftovers,
+                                      const RenameFunction &rename = renameWithoutReplacing);
 
 // Applies validated assignments set by set. Returns one Czech line per problem: each names the
 // recording that could not be renamed, and where a recording was left if it could not be moved

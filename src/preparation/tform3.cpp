@@ -148,8 +148,30 @@ void TForm3::openPreparation()
 {
     if (!m_services.session.testDataReady)
         Button2->setEnabled(false);
+    offerToRestoreInterruptedRenames();
     fillGrid();
     showModal(this);
+}
+
+void TForm3::offerToRestoreInterruptedRenames()
+{
+    const QVector<InterruptedRename> leftovers = findInterruptedRenames(m_services.workspace);
+    if (leftovers.isEmpty())
+        return;
+    QStringList lines;
+    for (const InterruptedRename &leftover : leftovers) {
+        lines << QStringLiteral("%1: „%2“ (původně „%3“)")
+                     .arg(names::setFolder(leftover.set), leftover.temporary, leftover.original);
+    }
+    const QString question = QStringLiteral("Přejmenování nahrávek při minulé přípravě vzorků bylo přerušeno. "
+                                            "Tyto nahrávky zůstaly pod dočasnými názvy:\r\n\r\n")
+        + lines.join(QStringLiteral("\r\n"))
+        + QStringLiteral("\r\n\r\nObnovit jejich původní názvy?");
+    if (!m_services.messages.ask(question, QStringLiteral("Obnovit"), QStringLiteral("Ponechat")))
+        return;
+    const QStringList problems = restoreInterruptedRenames(m_services.workspace, leftovers, m_rename);
+    if (!problems.isEmpty())
+        m_services.messages.inform(problems.join(QStringLiteral("\r\n")));
 }
 
 void TForm3::Button1Click()
@@ -164,7 +186,7 @@ void TForm3::Button1Click()
     }
 
     const PreparationOutcome outcome =
-        prepareSamples(m_services.workspace, assignment(), count.count, m_services.clock.tickMs());
+        prepareSamples(m_services.workspace, assignment(), count.count, m_services.clock.tickMs(), m_rename);
     switch (outcome.step) {
     case PreparationOutcome::Step::Refused:
         m_services.messages.inform(outcome.message);
@@ -178,8 +200,8 @@ void TForm3::Button1Click()
 
     const QString countText = QString::number(count.count);
     if (!outcome.complete()) {
-        // The orders are written, but not every recording has its slot: the operator stays here
-        // and sees the sets as they are now.
+        // The orders are written, but not every recording has its slot: the grid shows the sets
+        // as they are now.
         if (outcome.readiness.ready)
             m_forms.form1->showDataReady(countText);
         else
@@ -187,14 +209,23 @@ void TForm3::Button1Click()
         Button2->setEnabled(outcome.readiness.ready);
         fillGrid();
         m_services.messages.error(outcome.message);
+        // With the data still ready the new orders are the ones listeners receive from now on,
+        // so the operator reviews them as after a preparation without trouble.
+        if (outcome.readiness.ready)
+            showNewOrders(outcome.orders, countText);
         return;
     }
 
-    TForm8 &review = *m_forms.form8;
-    review.showOrders(outcome.orders);
     m_forms.form1->showDataReady(countText);
-    review.Label1->setText(QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
     Button2->setEnabled(true);
+    showNewOrders(outcome.orders, countText);
+}
+
+void TForm3::showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText)
+{
+    TForm8 &review = *m_forms.form8;
+    review.showOrders(orders);
+    review.Label1->setText(QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
     review.Edit1->setText(countText);
     // This window closes together with the review ("Ok").
     showModal(&review);

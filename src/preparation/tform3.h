@@ -4,6 +4,7 @@
 
 #include "app/services.h"
 #include "preparation/assignment.h"
+#include "workspace/orderfile.h"
 
 #include <QWidget>
 
@@ -20,7 +21,9 @@ class TForm3 : public QWidget
 public:
     TForm3(Services &services, Forms &forms);
 
-    // Fills the grid from the six set folders and shows the window modally.
+    // Fills the grid from the six set folders and shows the window modally. Recordings that a
+    // preparation cut short left under temporary names are named first, with the offer to give
+    // them back their names ("Obnovit").
     void openPreparation();
 
     void Button1Click(); // Připravit vzorky a data
@@ -31,6 +34,9 @@ public:
     // The assignment as the grid shows it: six sets of six rows.
     QVector<SetAssignment> assignment() const;
 
+    // The renames of a preparation; tests put in one that fails where they want it to.
+    void setRenameFunction(const RenameFunction &rename) { m_rename = rename; }
+
     StringGrid *StringGrid1;
     QLabel *Label1;
     QLineEdit *Edit1;
@@ -39,7 +45,11 @@ public:
 
 private:
     void fillGrid();
+    void offerToRestoreInterruptedRenames();
+    // The review of the orders just written, modal over this window.
+    void showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText);
 
     Services &m_services;
     Forms &m_forms;
+    RenameFunction m_rename = renameWithoutReplacing;
 };

@@ -8,6 +8,7 @@
 #include "preparation/ordergeneration.h"
 #include "preparation/tform3.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,8 +106,13 @@ void TForm8::showOrderList(int count, const QStringList &orderList)
 
 void TForm8::Button1Click()
 {
-    close();
+    hide();
     m_forms.form3->close();
+}
+
+void TForm8::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 void TForm8::Button2Click()

@@ -34,6 +34,11 @@ public:
     QPushButton *Button1;
     QPushButton *Button2;
 
+protected:
+    // The review has no close box: "Ok" is the only way out, and it closes the preparation
+    // window beneath too. Other close requests (a window manager's close box, Alt+F4) are refused.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void setTitles();
 

@@ -52,9 +52,11 @@ QPieSeries *makePie(QChartView *view, const char *name)
 {
     auto *series = new QPieSeries;
     series->setObjectName(QLatin1String(name));
-    series->setPieSize(0.55);
+    // The chart cuts a mark short ("muž 50,0…") where it would leave the plot area. A pie of 45 %
+    // of the plot height leaves room beside it for the widest mark ("žena 50,00%" level with the
+    // centre at an even split, "žena 100,00%" below it), whatever the shares.
+    series->setPieSize(0.45);
     view->chart()->addSeries(series);
-    // Room beside the pie for the marks, so that none is cut short.
     view->chart()->setMargins(QMargins(2, 2, 2, 2));
     return series;
 }
@@ -121,8 +123,9 @@ TForm7::TForm7(Services &services, Forms &forms)
     Chart3BarSeries1->setObjectName(QStringLiteral("Chart3BarSeries1"));
     Chart3BarSeries1->setBarWidth(0.7);
     m_ageBars = new QBarSet(QString());
+    // Each bar in its point's colour, its outline included.
     m_ageBars->setColor(QColor(0, 255, 0));
-    m_ageBars->setBorderColor(QColor(0, 128, 0));
+    m_ageBars->setBorderColor(QColor(0, 255, 0));
     Chart3BarSeries1->append(m_ageBars);
     ages->addSeries(Chart3BarSeries1);
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <array>
 
 class Workspace;
@@ -45,3 +46,30 @@ enum class Confirmation {
 // before stay in the file, and nothing is written twice.
 Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionState &state,
     const std::array<QString, 5> &positionSamples, const std::array<QString, 5> &ratings);
+
+// How long a repetition must have been on screen before its confirmation is taken, in
+// milliseconds. The second click of a double-click or a repeated key comes sooner; a listener
+// who means to confirm, even an untouched repetition, comes later.
+constexpr quint32 kConfirmSettleMs = 400;
+
+// Holds back a confirmation that follows the previous one too closely, so that one gesture
+// never stores two repetitions. Times are ticks of the 32-bit millisecond counter (Clock); their
+// difference is taken modulo 2^32, so the counter may wrap between the two.
+class ConfirmGuard
+{
+public:
+    // A test starts: its first confirmation is taken at once.
+    void reset() { m_armed = false; }
+    // A confirmation has put the next repetition on screen at `tickMs`.
+    void repetitionShown(quint32 tickMs)
+    {
+        m_armed = true;
+        m_shownAt = tickMs;
+    }
+    // Whether a confirmation at `tickMs` is to be taken.
+    bool accepts(quint32 tickMs) const { return !m_armed || quint32(tickMs - m_shownAt) >= kConfirmSettleMs; }
+
+private:
+    bool m_armed = false;
+    quint32 m_shownAt = 0;
+};

@@ -68,6 +68,9 @@ void TForm10::testCompleted(int test)
         m_testButtons[test]->setEnabled(true);
     if (m_services.session.testDone[5])
         BitBtn7->setEnabled(true);
+    // The focus goes on to what is due next, so that Space or Enter back in the list starts the
+    // next test (or the completion) rather than pressing the finished one.
+    (test < 6 ? m_testButtons[test] : BitBtn7)->setFocus();
 }
 
 void TForm10::BitBtn1Click()

@@ -20,7 +20,7 @@ public:
     // Shows the list modally over the questionnaire.
     void showTestList();
     // Test `test` (1..6) has been completed: its check mark (when zatrzitko.png can be loaded),
-    // the next test's button, and "Ukončit" after test 6.
+    // the next test's button, and "Ukončit" after test 6; the focus moves to that button.
     void testCompleted(int test);
     // Called by completion at its end: closes the list and the questionnaire beneath it, so the
     // user is back at the main window.

@@ -1,5 +1,6 @@
 #include "session/tform2.h"
 
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/sound.h"
 #include "platform/widgets/trackbar.h"
@@ -48,6 +49,10 @@ TForm2::TForm2(Services &services, Forms &forms)
     connect(Button5, &QPushButton::clicked, this, &TForm2::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TForm2::Button6Click);
     connect(Button7, &QPushButton::clicked, this, &TForm2::Button7Click);
+    // A click on the confirm button leaves the keyboard focus where it was, so a stray Space
+    // after the click (or after the second, ignored click of a double-click) cannot confirm
+    // again; Tab still reaches it.
+    Button7->setFocusPolicy(Qt::TabFocus);
     connect(TrackBar1, &QSlider::valueChanged, this, &TForm2::TrackBar1Change);
     connect(TrackBar2, &QSlider::valueChanged, this, &TForm2::TrackBar2Change);
     connect(TrackBar3, &QSlider::valueChanged, this, &TForm2::TrackBar3Change);
@@ -81,6 +86,7 @@ void TForm2::openTest(int test)
     resetSliders(m_controls);
     hideIndicators();
     showRepetition();
+    m_confirmGuard.reset();
     showModal(this);
     TrackBar1->setFocus();
 }
@@ -194,6 +200,8 @@ void TForm2::hideIndicators()
 
 void TForm2::Button7Click()
 {
+    if (!m_confirmGuard.accepts(m_services.clock.tickMs()))
+        return;
     SessionState &state = m_services.session;
     std::array<QString, 5> samples;
     std::array<QString, 5> ratings;
@@ -211,17 +219,32 @@ void TForm2::Button7Click()
     if (confirmed.value() == Confirmation::NextRepetition) {
         resetSliders(m_controls);
         showRepetition();
+        // The focus leaves the confirm button, so a held or repeated key cannot confirm the
+        // new repetition too; on "Vzorek 1" it only plays a sound.
+        Button2->setFocus();
+        m_confirmGuard.repetitionShown(m_services.clock.tickMs());
         return;
     }
     m_forms.form10->testCompleted(test);
     m_services.messages.inform(QStringLiteral("Testování bylo úspěšně dokončeno."));
-    close();
+    // Hidden rather than closed: a close request is the listener abandoning the test.
+    hideIndicators();
+    hide();
     m_forms.form10->raise();
     m_forms.form10->activateWindow();
 }
 
 void TForm2::closeEvent(QCloseEvent *event)
 {
+    // The close box or a window manager's shortcut abandons the test, which the listener may do
+    // but never by accident: "Ne" keeps the screen exactly as it is.
+    if (isVisible()
+        && !m_services.messages.ask(
+            QStringLiteral("Opravdu ukončit test? Dosavadní hodnocení tohoto testu se nezapočítají."),
+            QStringLiteral("Ano"), QStringLiteral("Ne"))) {
+        event->ignore();
+        return;
+    }
     hideIndicators();
     event->accept();
 }

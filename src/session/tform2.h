@@ -4,6 +4,7 @@
 
 #include "app/services.h"
 #include "session/ratingcontrols.h"
+#include "session/sessionlogic.h"
 
 #include <QWidget>
 #include <array>
@@ -33,7 +34,9 @@ public:
     void Button4Click();
     void Button5Click();
     void Button6Click(); // position 5
-    void Button7Click(); // confirm the repetition
+    // Confirms the repetition. A confirmation that comes less than kConfirmSettleMs after the
+    // previous one put this repetition on screen is ignored (a double-click, a repeated key).
+    void Button7Click();
     void TrackBar1Change();
     void TrackBar2Change();
     void TrackBar3Change();
@@ -48,7 +51,8 @@ public:
     QLabel *Label9;
 
 protected:
-    // The close box ends the attempt without completing the test (the test list offers it again).
+    // The close box asks first; "Ano" ends the attempt without completing the test (the test
+    // list offers it again from repetition 1), "Ne" keeps the screen as it is.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -62,4 +66,5 @@ private:
     Services &m_services;
     Forms &m_forms;
     std::array<QLabel *, 5> m_positionLabels {};
+    ConfirmGuard m_confirmGuard;
 };

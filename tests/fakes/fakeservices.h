@@ -18,10 +18,22 @@ class FakeMessages : public MessageService
 public:
     void inform(const QString &text) override { informed << text; all << text; }
     void error(const QString &text) override { errors << text; all << text; }
-    void clear() { informed.clear(); errors.clear(); all.clear(); }
+    // Answers from `answers` in turn, then `answer`.
+    bool ask(const QString &text, const QString &yes, const QString &no) override
+    {
+        asked << text;
+        all << text;
+        askedButtons << QStringList { yes, no };
+        return answers.isEmpty() ? answer : answers.takeFirst();
+    }
+    void clear() { informed.clear(); errors.clear(); asked.clear(); askedButtons.clear(); all.clear(); }
     QStringList informed; // fixed texts
     QStringList errors;   // general error box texts
-    QStringList all;      // both, in order
+    QStringList asked;    // questions
+    QList<QStringList> askedButtons; // the two captions of each question
+    QStringList all;      // all of them, in order
+    QList<bool> answers;
+    bool answer = true;
 };
 
 class FakeSound : public SoundOutput

@@ -35,6 +35,8 @@ static QChart *greenBarChart()
     chart->addAxis(axis, Qt::AlignLeft);
     series->attachAxis(axis);
     chart->legend()->hide();
+    chart->setBackgroundBrush(QColor(236, 233, 216));
+    chart->setBackgroundRoundness(0);
     return chart;
 }
 
@@ -71,6 +73,9 @@ void TestChartImage::sizeAndColour()
             green += image.pixelColor(x, y) == QColor(0, 255, 0);
     }
     QVERIFY2(green > 500, qPrintable(QString("green samples: %1").arg(green)));
+    // The chart's background reaches the edges, as in a window, where no white frame shows.
+    for (const QPoint &edge : { QPoint(1, 1), QPoint(128, 2), QPoint(254, 216), QPoint(128, 430), QPoint(2, 300) })
+        QCOMPARE(image.pixelColor(edge), QColor(236, 233, 216));
     if (view)
         QCOMPARE(chart->size().toSize(), view->viewport()->size());
 }

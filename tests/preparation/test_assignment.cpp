@@ -82,6 +82,8 @@ private slots:
     void folderInTheWayOfARename();
     void failingRenamesRollBack_data();
     void failingRenamesRollBack();
+    void interruptedPreparation_data();
+    void interruptedPreparation();
 };
 
 void TestAssignment::proposals_data()
@@ -333,6 +335,85 @@ void TestAssignment::failingRenamesRollBack()
         }
         QVERIFY(reported > 0);
     }
+}
+
+void TestAssignment::interruptedPreparation_data()
+{
+    // Set 2 is rotated as above (reference.wav -> vzorek_1.wav -> … -> reference.wav) and the
+    // power fails after `cut` renames: calls 1-6 step aside to temporary names, 7-12 take the slots.
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QStringList>("leftovers"); // temporary names left in vzorky2
+    QTest::addColumn<QStringList>("after"); // "name=original name" of each recording after restoring
+    QTest::addColumn<int>("elsewhere"); // recordings that could not take their original name
+    QTest::newRow("during the first step")
+        << 3 << QStringList{"reference.wav.docasne", "vzorek_1.wav.docasne", "vzorek_2.wav.docasne"}
+        << QStringList{"reference.wav=reference.wav", "vzorek_1.wav=vzorek_1.wav", "vzorek_2.wav=vzorek_2.wav",
+                       "vzorek_3.wav=vzorek_3.wav", "vzorek_4.wav=vzorek_4.wav", "vzorek_5.wav=vzorek_5.wav"}
+        << 0;
+    QTest::newRow("between the steps")
+        << 6
+        << QStringList{"reference.wav.docasne", "vzorek_1.wav.docasne", "vzorek_2.wav.docasne",
+                       "vzorek_3.wav.docasne", "vzorek_4.wav.docasne", "vzorek_5.wav.docasne"}
+        << QStringList{"reference.wav=reference.wav", "vzorek_1.wav=vzorek_1.wav", "vzorek_2.wav=vzorek_2.wav",
+                       "vzorek_3.wav=vzorek_3.wav", "vzorek_4.wav=vzorek_4.wav", "vzorek_5.wav=vzorek_5.wav"}
+        << 0;
+    QTest::newRow("during the second step")
+        << 8 << QStringList{"vzorek_2.wav.docasne", "vzorek_3.wav.docasne", "vzorek_4.wav.docasne", "vzorek_5.wav.docasne"}
+        << QStringList{"vzorek_1.wav=reference.wav", "vzorek_2 (2).wav=vzorek_2.wav", "vzorek_2.wav=vzorek_1.wav",
+                       "vzorek_3.wav=vzorek_3.wav", "vzorek_4.wav=vzorek_4.wav", "vzorek_5.wav=vzorek_5.wav"}
+        << 1;
+    QTest::newRow("one rename short")
+        << 11 << QStringList{"vzorek_5.wav.docasne"}
+        << QStringList{"vzorek_1.wav=reference.wav", "vzorek_2.wav=vzorek_1.wav", "vzorek_3.wav=vzorek_2.wav",
+                       "vzorek_4.wav=vzorek_3.wav", "vzorek_5 (2).wav=vzorek_5.wav", "vzorek_5.wav=vzorek_4.wav"}
+        << 1;
+}
+
+void TestAssignment::interruptedPreparation()
+{
+    QFETCH(int, cut);
+    QFETCH(QStringList, leftovers);
+    QFETCH(QStringList, after);
+    QFETCH(int, elsewhere);
+    TempWorkspace ws;
+    makeWorkspace(ws);
+    const Workspace workspace(ws.root());
+    // After the power loss nothing more happens: every later rename, the way back included, fails.
+    int calls = 0;
+    const RenameFunction powerLoss = [&](const QString &from, const QString &to) {
+        return ++calls > cut ? QStringLiteral("Výpadek napájení") : renameWithoutReplacing(from, to);
+    };
+    prepareSamples(workspace,
+        proposedAssignment(workspace, {"vzorek_1", "vzorek_2", "vzorek_3", "vzorek_4", "vzorek_5", "reference"}), 3,
+        42, powerLoss);
+
+    // The next opening lists only real recordings...
+    const QStringList listed = workspace.listFiles("vzorky2", "*.wav");
+    QCOMPARE(listed.size(), 6 - leftovers.size());
+    for (const QString &name : listed)
+        QVERIFY2(!name.contains("docasne"), qPrintable(name));
+    // ...and finds the leftovers with their original names.
+    const QVector<InterruptedRename> found = findInterruptedRenames(workspace);
+    QStringList foundNames;
+    for (const InterruptedRename &leftover : found) {
+        QCOMPARE(leftover.set, 2);
+        QCOMPARE(leftover.temporary, leftover.original + ".docasne");
+        foundNames << leftover.temporary;
+    }
+    QCOMPARE(foundNames, leftovers);
+
+    const QStringList lines = restoreInterruptedRenames(workspace, found);
+
+    QCOMPARE(lines.size(), elsewhere);
+    for (const QString &line : lines)
+        QVERIFY2(line.contains(" (2).wav“"), qPrintable(line));
+    QStringList now;
+    for (const QString &name : QDir(ws.path("vzorky2")).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QByteArray content = ws.read("vzorky2/" + name);
+        now << name + "=" + QString::fromUtf8(content).section('/', 1);
+    }
+    QCOMPARE(now, after);
+    QVERIFY(findInterruptedRenames(workspace).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAssignment)

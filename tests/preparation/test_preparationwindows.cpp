@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -80,6 +81,10 @@ private slots:
     void countRefused();
     void assignmentRefused();
     void failedRenameLeavesDataNotReady();
+    void failedRenameWithDataReadyShowsReview();
+    void reviewRefusesCloseRequests();
+    void interruptedRenamesOffered_data();
+    void interruptedRenamesOffered();
     void generateAgain_data();
     void generateAgain();
     void generateAgainCannotWrite();
@@ -313,6 +318,127 @@ void TestPreparationWindows::failedRenameLeavesDataNotReady()
     QVERIFY(prep.isVisible());
     QCOMPARE(prep.StringGrid1->cell(1, 23), QStringLiteral("Take1.wav")); // the grid shows the folders as they are
     QCOMPARE(app.ws.read("vzorky4/take5.wav"), QByteArray("take5.wav"));
+}
+
+void TestPreparationWindows::failedRenameWithDataReadyShowsReview()
+{
+    AppFixture app;
+    makeReadyWorkspace(app.ws);
+    app.clock.tick = 4242;
+    Forms &forms = app.start();
+    TForm3 &prep = *forms.form3;
+    TForm8 &review = *forms.form8;
+    prep.openPreparation();
+    // Set 2 is rotated; its first rename to a slot name fails, so the set is moved back and the
+    // data stay complete.
+    const QStringList rotated{"vzorek_1", "vzorek_2", "vzorek_3", "vzorek_4", "vzorek_5", "reference"};
+    for (int i = 0; i < 6; ++i)
+        prep.StringGrid1->setCell(2, 9 + i, rotated[i]);
+    int calls = 0;
+    prep.setRenameFunction([&](const QString &from, const QString &to) {
+        return ++calls == 7 ? QStringLiteral("Simulovaná chyba") : renameWithoutReplacing(from, to);
+    });
+    prep.Edit1->setText("5");
+
+    prep.Button1->click();
+
+    QCOMPARE(app.messages.informed, QStringList());
+    QCOMPARE(app.messages.errors.size(), 1);
+    QVERIFY2(app.messages.errors[0].contains("vzorky2: sada zůstala beze změny."), qPrintable(app.messages.errors[0]));
+    QVERIFY(app.session.testDataReady);
+    QCOMPARE(forms.form1->Label2->text(), QStringLiteral("OK - opakování testu: 5"));
+    QCOMPARE(app.ws.read("vzorky1/data"), expectedOrderFile(5, 4242));
+    // The orders now in force are shown for review, over the preparation window.
+    QVERIFY(review.isVisible());
+    QVERIFY(prep.isVisible());
+    QCOMPARE(review.Label1->text(), QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
+    QCOMPARE(review.Edit1->text(), QStringLiteral("5"));
+    verifyGridMatchesFile(review, app.ws);
+    review.Button1->click();
+    QVERIFY(!review.isVisible());
+    QVERIFY(!prep.isVisible());
+}
+
+void TestPreparationWindows::reviewRefusesCloseRequests()
+{
+    AppFixture app;
+    makeFreshSets(app.ws);
+    Forms &forms = app.start();
+    TForm3 &prep = *forms.form3;
+    TForm8 &review = *forms.form8;
+    prep.openPreparation();
+    prep.Button1->click();
+    QVERIFY(review.isVisible());
+    QVERIFY(!(review.windowFlags() & Qt::WindowCloseButtonHint));
+
+    // A window manager that draws a close box anyway, or Alt+F4: the review stays.
+    QVERIFY(!review.windowHandle()->close());
+    QVERIFY(review.isVisible());
+    QVERIFY(prep.isVisible());
+    review.Button1->click(); // Ok
+    QVERIFY(!review.isVisible());
+    QVERIFY(!prep.isVisible());
+
+    // The same over "Aktuální data".
+    forms.form1->Button2->click();
+    prep.Button2->click();
+    QVERIFY(review.isVisible());
+    QVERIFY(!review.windowHandle()->close());
+    QVERIFY(review.isVisible());
+    QVERIFY(prep.isVisible());
+    review.Button1->click();
+    QVERIFY(!review.isVisible());
+    QVERIFY(!prep.isVisible());
+    QCOMPARE(app.messages.all, QStringList());
+}
+
+void TestPreparationWindows::interruptedRenamesOffered_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("Obnovit") << true;
+    QTest::newRow("Ponechat") << false;
+}
+
+void TestPreparationWindows::interruptedRenamesOffered()
+{
+    QFETCH(bool, restore);
+    AppFixture app;
+    makeFreshSets(app.ws);
+    Forms &forms = app.start();
+    TForm3 &prep = *forms.form3;
+    prep.openPreparation();
+    // The power fails after set 1's six recordings stepped aside and two took their slots.
+    int calls = 0;
+    prep.setRenameFunction([&](const QString &from, const QString &to) {
+        return ++calls > 8 ? QStringLiteral("Výpadek napájení") : renameWithoutReplacing(from, to);
+    });
+    prep.Button1->click();
+    prep.setRenameFunction(renameWithoutReplacing);
+    prep.close();
+    app.messages.clear();
+    app.messages.answer = restore;
+
+    forms.form1->Button2->click(); // the next opening
+
+    QCOMPARE(app.messages.asked.size(), 1);
+    const QString &question = app.messages.asked[0];
+    for (const QString &name : {"take3.WAV", "take4.wav", "take5.wav", "take6.wav"})
+        QVERIFY2(question.contains(QStringLiteral("vzorky1: „%1.docasne“ (původně „%1“)").arg(name)), qPrintable(question));
+    QVERIFY2(!question.contains("Take1"), qPrintable(question));
+    QCOMPARE(app.messages.askedButtons[0], QStringList({"Obnovit", "Ponechat"}));
+    QCOMPARE(app.messages.all, app.messages.asked); // restoring to free names needs no further word
+    QVERIFY(prep.isVisible());
+    const QStringList expected = restore
+        ? QStringList{"take3.WAV", "take4.wav", "take5.wav", "take6.wav", "vzorek_1.wav", "vzorek_2.wav"}
+        : QStringList{"vzorek_1.wav", "vzorek_2.wav", "", "", "", ""};
+    QStringList shown;
+    for (int row = 2; row <= 7; ++row)
+        shown << prep.StringGrid1->cell(1, row);
+    QCOMPARE(shown, expected);
+    if (restore)
+        QCOMPARE(app.ws.read("vzorky1/take4.wav"), QByteArray("1/take4.wav"));
+    else
+        QCOMPARE(app.ws.read("vzorky1/take4.wav.docasne"), QByteArray("1/take4.wav"));
 }
 
 void TestPreparationWindows::generateAgain_data()

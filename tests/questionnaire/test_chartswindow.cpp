@@ -10,6 +10,8 @@
 #include <QChartView>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPushButton>
 #include <QtTest>
 
@@ -77,6 +79,22 @@ static int samplesOf(const QImage &image, const QColor &colour)
     return count;
 }
 
+// The texts of the marks the chart draws, and whether each lies wholly inside the chart.
+static QStringList drawnMarks(QChartView *view)
+{
+    QStringList marks;
+    const QRectF chartRect(QPointF(0, 0), view->chart()->size());
+    for (QGraphicsItem *item : view->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty() || text->toPlainText() == view->chart()->title())
+            continue;
+        const QRectF where = view->chart()->mapRectFromScene(text->sceneBoundingRect());
+        marks << text->toPlainText() + (chartRect.contains(where) ? "" : " (cut by the edge)");
+    }
+    marks.sort();
+    return marks;
+}
+
 namespace QTest {
 template <> char *toString(const Slice &slice)
 {
@@ -97,6 +115,9 @@ private slots:
     void oneListenerAndRepeatedRuns();
     void stopsWithoutWriting_data();
     void stopsWithoutWriting();
+    void pieMarksWhole_data();
+    void pieMarksWhole();
+    void imagesAsTheWindowShowsThem();
 };
 
 void TestChartsWindow::layout()
@@ -278,6 +299,79 @@ void TestChartsWindow::stopsWithoutWriting()
         QVERIFY2(ws.read(it.key()) == it.value(), qPrintable(it.key() + " changed"));
     if (damage == "badflag")
         QCOMPARE(slicesOf(form.Chart1PieSeries1), slices);
+}
+
+void TestChartsWindow::pieMarksWhole_data()
+{
+    QTest::addColumn<int>("men");
+    QTest::addColumn<int>("women");
+    QTest::addColumn<QStringList>("marks");
+    QTest::newRow("50/50") << 1 << 1 << QStringList { "muž 50,00%", "žena 50,00%" };
+    QTest::newRow("1/999") << 1 << 999 << QStringList { "muž 0,10%", "žena 99,90%" };
+    QTest::newRow("999/1") << 999 << 1 << QStringList { "muž 99,90%", "žena 0,10%" };
+    QTest::newRow("1/2") << 1 << 2 << QStringList { "muž 33,33%", "žena 66,67%" };
+    QTest::newRow("3/1") << 3 << 1 << QStringList { "muž 75,00%", "žena 25,00%" };
+    QTest::newRow("all women") << 0 << 4 << QStringList { "žena 100,00%" };
+}
+
+void TestChartsWindow::pieMarksWhole()
+{
+    QFETCH(int, men);
+    QFETCH(int, women);
+    QFETCH(QStringList, marks);
+    AppFixture app;
+    // The men have experience, the women none: the second pie has the same shares.
+    for (int i = 1; i <= men + women; ++i)
+        writeRecord(app.ws, i, i <= men ? 'm' : 'f', "30", i <= men ? 'y' : 'n');
+    Forms &forms = app.start();
+    TForm7 &form = *forms.form7;
+    QVERIFY(form.evaluate());
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(drawnMarks(form.Chart1), marks);
+    QStringList experience = marks;
+    experience.replaceInStrings("muž", "ano").replaceInStrings("žena", "ne");
+    experience.sort();
+    QCOMPARE(drawnMarks(form.Chart2), experience);
+}
+
+void TestChartsWindow::imagesAsTheWindowShowsThem()
+{
+    AppFixture app;
+    writeEightListeners(app.ws);
+    Forms &forms = app.start();
+    TForm7 &form = *forms.form7;
+    QVERIFY(form.evaluate());
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // Along the edges the images show what the window shows there, the button face.
+    const std::pair<QChartView *, QString> images[] = { { form.Chart1, "dotazniky/pohlavi.png" },
+        { form.Chart2, "dotazniky/zkusenosti.png" }, { form.Chart3, "dotazniky/vekove_rozlozeni.png" } };
+    for (const auto &[view, name] : images) {
+        const QImage image(app.ws.path(name));
+        const QImage shown = view->grab().toImage();
+        QCOMPARE(shown.size(), image.size());
+        const int w = image.width();
+        const int h = image.height();
+        for (const QPoint &edge : { QPoint(1, 1), QPoint(w / 2, 3), QPoint(w - 3, h / 2), QPoint(w / 2, h - 2), QPoint(4, h - 5) }) {
+            QCOMPARE(shown.pixelColor(edge), form.palette().color(QPalette::Button));
+            QCOMPARE(image.pixelColor(edge), shown.pixelColor(edge));
+        }
+    }
+
+    // The bar of age 20 (three listeners) is green to its edges: across it, halfway up, no pixel
+    // is darker green than the blend of its own colour with the background.
+    const QImage ages(app.ws.path("dotazniky/vekove_rozlozeni.png"));
+    QChart *chart = form.Chart3->chart();
+    const QPoint middle = chart->mapToPosition(QPointF(20 - 10, 1.5), form.Chart3BarSeries1).toPoint();
+    int green = 0;
+    for (int x = middle.x() - 12; x <= middle.x() + 12; ++x) {
+        const QColor pixel = ages.pixelColor(x, middle.y());
+        green += pixel == QColor(0, 255, 0);
+        QVERIFY2(!(pixel.green() < 230 && pixel.red() < 100 && pixel.blue() < 100),
+            qPrintable(QStringLiteral("x %1: %2").arg(x).arg(pixel.name())));
+    }
+    QVERIFY2(green >= 3, qPrintable(QString::number(green)));
 }
 
 QTEST_MAIN(TestChartsWindow)

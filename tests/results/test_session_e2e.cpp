@@ -140,6 +140,7 @@ void TestSessionEndToEnd::wholeSession()
                 if (const int value = sliderValue(test, repetition, position))
                     sliders[position - 1]->setValue(value);
             }
+            app.clock.tick += 1000; // the listener takes a second over each repetition
             rating.Button7->click();
         }
         QVERIFY(!rating.isVisible());

@@ -88,9 +88,13 @@ struct SessionApp : AppFixture
             texts << positionLabel(k)->text();
         return texts;
     }
+    // Lets a listener's second pass: the next confirmation comes well after the repetition
+    // appeared (the rating screen ignores one that follows the previous too closely).
+    void pause() { clock.tick += 1000; }
     // Sets the sliders of positions 1..5 (values 10..50) and confirms the repetition.
     void confirm(const std::array<int, 5> &values = { 10, 10, 10, 10, 10 })
     {
+        pause();
         for (int k = 0; k < 5; ++k)
             slider(k + 1)->setValue(values[k]);
         rating().Button7->click();

@@ -2,8 +2,11 @@
 // indicators, the rows written per repetition, the end of a test, and file errors.
 
 #include "sessionfixture.h"
+#include "workspace/numbers.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QTimer>
 #include <QtTest>
 
@@ -32,6 +35,14 @@ private slots:
     void restartAfterEarlyCloseStartsFreshFile();
     void rowWriteErrorKeepsRepetitionForRetry();
     void nextFileCreationErrorKeepsTestOpen();
+    void confirmGuard_data();
+    void confirmGuard();
+    void confirmationsTooCloseTogether_data();
+    void confirmationsTooCloseTogether();
+    void focusLeavesConfirmButton();
+    void wheelOnlyOnFocusedSlider();
+    void closeBoxAsks_data();
+    void closeBoxAsks();
 };
 
 void TestRatingScreen::layout()
@@ -108,6 +119,7 @@ void TestRatingScreen::presentationOrderMapping()
 
     form.TrackBar1->setValue(35);
     QCOMPARE(form.Edit1->text(), QStringLiteral("3,5"));
+    app.pause();
     form.Button7->click();
     QCOMPARE(app.ws.read("test - 1a.csv"),
         kHeader
@@ -370,6 +382,168 @@ void TestRatingScreen::nextFileCreationErrorKeepsTestOpen()
               "2,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"2,7\",\r\n");
     QCOMPARE(app.ws.read("test - 1b.csv"), kHeader);
     QVERIFY(app.testButton(2)->isEnabled());
+}
+
+void TestRatingScreen::confirmGuard_data()
+{
+    QTest::addColumn<quint32>("shownAt"); // tick at which the previous confirmation showed the repetition
+    QTest::addColumn<quint32>("now");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("150 ms later") << 5000u << 5150u << false;
+    QTest::newRow("one ms short") << 5000u << 5399u << false;
+    QTest::newRow("the settle time") << 5000u << 5400u << true;
+    QTest::newRow("a minute later") << 5000u << 65000u << true;
+    QTest::newRow("counter wrapped, 150 ms") << 0xFFFFFFA0u << 0x36u << false;
+    QTest::newRow("counter wrapped, 400 ms") << 0xFFFFFFA0u << 0x130u << true;
+}
+
+void TestRatingScreen::confirmGuard()
+{
+    QFETCH(quint32, shownAt);
+    QFETCH(quint32, now);
+    QFETCH(bool, accepted);
+    ConfirmGuard guard;
+    QVERIFY(guard.accepts(now)); // the first confirmation of a test is never held back
+    guard.repetitionShown(shownAt);
+    QCOMPARE(guard.accepts(now), accepted);
+    guard.reset();
+    QVERIFY(guard.accepts(now));
+}
+
+void TestRatingScreen::confirmationsTooCloseTogether_data()
+{
+    QTest::addColumn<int>("repetitions");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("interval"); // ms between the clicks
+    QTest::addColumn<int>("rows"); // rows stored
+    QTest::addColumn<QString>("counter");
+    QTest::newRow("double-click") << 3 << 2 << 150 << 1 << "2/3";
+    QTest::newRow("double-click on the last but one") << 2 << 2 << 150 << 1 << "2/2";
+    QTest::newRow("twelve rapid clicks") << 2000 << 12 << 30 << 1 << "2/2000";
+    QTest::newRow("clicks 100 ms apart") << 5 << 6 << 100 << 2 << "3/5";
+    QTest::newRow("deliberate, untouched") << 3 << 2 << 400 << 2 << "3/3";
+}
+
+void TestRatingScreen::confirmationsTooCloseTogether()
+{
+    QFETCH(int, repetitions);
+    QFETCH(int, clicks);
+    QFETCH(int, interval);
+    QFETCH(int, rows);
+    QFETCH(QString, counter);
+    SessionApp app(ordersOf(repetitions));
+    app.startAndAnswer();
+    app.testButton(1)->click();
+    TForm2 &form = app.rating();
+    app.confirm({ 30, 10, 10, 10, 10 });
+    for (int i = 1; i < clicks; ++i) {
+        app.clock.tick += interval;
+        form.Button7->click();
+    }
+
+    const QByteArrayList lines = app.ws.read("test - 1a.csv").split('\n');
+    QCOMPARE(lines.size() - 2, rows); // the header, the rows, and the empty text after the last line end
+    QVERIFY(lines[1].startsWith("1,\"3,0\","));
+    QCOMPARE(form.Label4->text(), counter);
+    QVERIFY(form.isVisible());
+    QVERIFY(!app.session.testDone[0]);
+    QVERIFY(app.messages.all.isEmpty());
+}
+
+void TestRatingScreen::focusLeavesConfirmButton()
+{
+    SessionApp app(ordersOf(3));
+    app.startAndAnswer();
+    app.testButton(1)->click();
+    TForm2 &form = app.rating();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    app.pause();
+    QTest::mouseClick(form.Button7, Qt::LeftButton);
+    QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
+    QCOMPARE(form.focusWidget(), form.Button2);
+    // The second click of a double-click is ignored and leaves the focus where it is.
+    app.clock.tick += 150;
+    QTest::mouseClick(form.Button7, Qt::LeftButton);
+    QCOMPARE(form.focusWidget(), form.Button2);
+
+    // A stray Space well after the clicks lands on "Vzorek 1": it plays, and stores nothing.
+    app.pause();
+    QTest::keyClick(form.focusWidget(), Qt::Key_Space);
+    QCOMPARE(app.sound.played.last(), app.ws.path("vzorky1/vzorek_1.wav"));
+    QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
+    QCOMPARE(app.ws.read("test - 1a.csv"), kHeader + "1,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n");
+}
+
+// One notch of the wheel, upwards, over the middle of `widget`.
+static void wheelNotch(QWidget *widget)
+{
+    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+void TestRatingScreen::wheelOnlyOnFocusedSlider()
+{
+    SessionApp app(ordersOf(2));
+    app.startAndAnswer();
+    app.testButton(1)->click();
+    TForm2 &form = app.rating();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Button2->setFocus();
+    // Scrolling across the window passes over every slider: none changes.
+    for (int k = 1; k <= 5; ++k) {
+        app.slider(k)->setValue(30);
+        wheelNotch(app.slider(k));
+        QCOMPARE(app.slider(k)->value(), 30);
+        QCOMPARE(app.edit(k)->text(), QStringLiteral("3,0"));
+    }
+    // The slider the listener works on (focused by a click or Tab) takes the wheel.
+    QTest::mouseClick(app.slider(4), Qt::LeftButton, {}, app.slider(4)->rect().center());
+    QVERIFY(app.slider(4)->hasFocus());
+    const int before = app.slider(4)->value();
+    wheelNotch(app.slider(4));
+    QVERIFY(app.slider(4)->value() != before);
+    QCOMPARE(app.edit(4)->text(), ratingText(app.slider(4)->value()));
+}
+
+void TestRatingScreen::closeBoxAsks_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Ne keeps the screen") << false;
+    QTest::newRow("Ano abandons the test") << true;
+}
+
+void TestRatingScreen::closeBoxAsks()
+{
+    QFETCH(bool, answer);
+    SessionApp app(ordersOf(3, { { 2, 3, 4, 5, 1 } }));
+    app.startAndAnswer();
+    app.testButton(1)->click();
+    TForm2 &form = app.rating();
+    app.confirm({ 20, 10, 10, 10, 10 });
+    form.TrackBar2->setValue(35);
+    app.messages.answer = answer;
+
+    // As the window manager's close box does.
+    QCOMPARE(form.windowHandle()->close(), answer);
+
+    QCOMPARE(app.messages.all,
+        QStringList { "Opravdu ukončit test? Dosavadní hodnocení tohoto testu se nezapočítají." });
+    QCOMPARE(app.messages.askedButtons, QList<QStringList> { QStringList({ "Ano", "Ne" }) });
+    QCOMPARE(form.isVisible(), !answer);
+    QVERIFY(!app.session.testDone[0]);
+    if (answer)
+        return; // the test starts again from repetition 1 (restartAfterEarlyCloseStartsFreshFile)
+    QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
+    QCOMPARE(app.positionLabels(), QStringList({ "2", "3", "4", "5", "1" }));
+    QCOMPARE(form.Edit2->text(), QStringLiteral("3,5"));
+    app.pause();
+    form.Button7->click();
+    QCOMPARE(app.ws.read("test - 1a.csv"),
+        kHeader
+            + "1,\"2,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
+              "2,\"1,0\",\"1,0\",\"3,5\",\"1,0\",\"1,0\",\r\n");
 }
 
 QTEST_MAIN(TestRatingScreen)

@@ -20,6 +20,7 @@ private slots:
     void testListLayout();
     void closeRequestsRefused();
     void sixTestsInTurn();
+    void focusOnNextDueTest();
     void endSessionLeavesMainWindow();
 };
 
@@ -245,6 +246,25 @@ void TestTestList::sixTestsInTurn()
     QCOMPARE(app.messages.all, done);
     QVERIFY(!app.rating().isVisible());
     QCOMPARE(app.ws.read(app.ratingFile(6)).count("\r\n"), 3);
+}
+
+void TestTestList::focusOnNextDueTest()
+{
+    SessionApp app(ordersOf(1));
+    app.startAndAnswer();
+    QVERIFY(QTest::qWaitForWindowActive(&app.testList()));
+    QTest::mouseClick(app.testButton(1), Qt::LeftButton);
+    for (int t = 1; t <= 6; ++t) {
+        QVERIFY(app.rating().isVisible());
+        QCOMPARE(app.session.currentTest, t);
+        app.confirm();
+        QVERIFY(!app.rating().isVisible());
+        // Space in the list presses what is due next: the next test, after test 6 "Ukončit".
+        QCOMPARE(app.testList().focusWidget(), app.testButton(t + 1));
+        if (t < 6)
+            QTest::keyClick(app.testList().focusWidget(), Qt::Key_Space);
+    }
+    QCOMPARE(app.messages.all, QStringList(6, QStringLiteral("Testování bylo úspěšně dokončeno.")));
 }
 
 void TestTestList::endSessionLeavesMainWindow()

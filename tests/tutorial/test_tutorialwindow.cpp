@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -155,6 +156,7 @@ private slots:
     void reopenAfterStopInStep6();
     void ownTimerDrivesWalkthrough();
     void practicePages();
+    void wheelOnlyOnFocusedSlider();
     void playButtons_data();
     void playButtons();
     void indicatorsShareOneTick();
@@ -436,6 +438,33 @@ void TestTutorialWindow::practicePages()
     t.click("Button9");
     QCOMPARE(label4->text(), QStringLiteral("1/2"));
     QCOMPARE(t.button("Button7")->text(), QStringLiteral("Další test"));
+}
+
+void TestTutorialWindow::wheelOnlyOnFocusedSlider()
+{
+    Tutorial t;
+    QVERIFY(QTest::qWaitForWindowActive(t.form));
+    t.click("Button9");
+    t.button("Button2")->setFocus();
+    auto notch = [](QWidget *widget) {
+        const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+        QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+    };
+    for (int k = 1; k <= 5; ++k) {
+        auto *slider = child<TrackBar>(*t.form, QStringLiteral("TrackBar%1").arg(k));
+        slider->setValue(30);
+        notch(slider);
+        QCOMPARE(slider->value(), 30);
+    }
+    auto *focused = child<TrackBar>(*t.form, "TrackBar2");
+    QTest::mouseClick(focused, Qt::LeftButton, {}, focused->rect().center());
+    QVERIFY(focused->hasFocus());
+    const int before = focused->value();
+    notch(focused);
+    QVERIFY(focused->value() != before);
+    QCOMPARE(child<QLineEdit>(*t.form, "Edit2")->text(), QStringLiteral("%1,%2").arg(focused->value() / 10).arg(focused->value() % 10));
 }
 
 void TestTutorialWindow::playButtons_data()

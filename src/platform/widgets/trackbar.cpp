@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 TrackBar::TrackBar(QWidget *parent)
     : QSlider(Qt::Vertical, parent)
@@ -10,6 +11,8 @@ TrackBar::TrackBar(QWidget *parent)
     setTickPosition(QSlider::TicksRight);
     setTickInterval(1);
     setSingleStep(1);
+    // Focus by click or tab, never by the wheel: a wheel over an unfocused slider is ignored.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TrackBar::setSelStart(int value)
@@ -22,6 +25,15 @@ void TrackBar::setSelEnd(int value)
 {
     m_selEnd = value;
     update();
+}
+
+void TrackBar::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QSlider::wheelEvent(event);
 }
 
 void TrackBar::paintEvent(QPaintEvent *event)

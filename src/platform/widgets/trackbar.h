@@ -1,6 +1,8 @@
 #pragma once
 // A vertical rating slider: minimum at the bottom, tick marks on the right, and a selection
-// range painted beside the groove (used by the tutorial to show the whole scale).
+// range painted beside the groove (used by the tutorial to show the whole scale). It takes the
+// mouse wheel only while it has the keyboard focus, so scrolling over the window never changes
+// a rating that the listener is not working on.
 
 #include <QSlider>
 
@@ -18,6 +20,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Ignored (passed on to the window) unless the slider has the focus.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     int m_selStart = 0;
