@@ -292,8 +292,11 @@ void TestChartsWindow::stopsWithoutWriting()
         QFile::remove(ws.path(blocked));
         ws.mkdir(blocked);
         before.remove(blocked);
-        if (damage == "pngfolder")
-            before.remove("dotazniky/dotazniky.csv"); // written before the images
+        if (damage == "pngfolder") {
+            // Written before the failing image.
+            before.remove("dotazniky/dotazniky.csv");
+            before.remove("dotazniky/pohlavi.png");
+        }
     }
     const QVector<qreal> bars = barsOf(form.Chart3BarSeries1);
     const QVector<Slice> experience = slicesOf(form.Chart2PieSeries1);

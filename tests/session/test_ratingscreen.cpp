@@ -152,12 +152,13 @@ void TestRatingScreen::entriesThatAreNoSampleSoundTheAlert_data()
 void TestRatingScreen::entriesThatAreNoSampleSoundTheAlert()
 {
     QFETCH(QString, entry);
-    QStringList lines = orderFileLines(ordersOf(2, { { 2, 1, 3, 4, 5 } }));
-    lines[10] = entry;
-    SessionApp app(lines);
+    // The session start refuses such an order file; should an entry get into the session all
+    // the same, the screen still plays nothing but the set's own recordings.
+    SessionApp app(ordersOf(2, { { 2, 1, 3, 4, 5 } }));
     app.startAndAnswer();
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
     QCOMPARE(app.session.orderList.size(), 12);
+    app.session.orderList[8] = entry; // position 2 of repetition 2
     app.testButton(1)->click();
     app.confirm();
     app.sound.played.clear();
