@@ -78,28 +78,44 @@ Status checkNotLink(const QString &path)
     return Status::success();
 }
 
-Status writeWholeFileBytes(const QString &path, const QByteArray &bytes)
+Status writeWholeFileInChunks(const QString &path, const std::function<bool(QByteArray &)> &nextChunk)
 {
     if (Status status = checkNotLink(path); !status)
         return status;
     if (QFileInfo(path).isDir())
         return Status::failure(cannotCreateMessage(path, isFolderReason()));
     QSaveFile file(path);
-    // Written in one piece and flushed here: a buffered write that fails only when the buffer
-    // is emptied is not always reported by commit() (a full disk then left an empty file in
-    // place of the good one), so every byte must be accepted by the system before the commit.
+    // Unbuffered, and checked after every chunk: a buffered write that fails only when the buffer
+    // is emptied is not always reported by commit() (a full disk then left an empty file in place
+    // of the good one), so every byte must be accepted by the system before the commit.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Status::failure(cannotCreateMessage(path, fileErrorReason(file)));
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        QString reason = fileErrorReason(file);
-        if (file.error() == QFileDevice::NoError)
-            reason = QStringLiteral("Na disku není místo."); // the system took only part of the bytes
-        file.cancelWriting(); // the temporary file is removed; the old file stays
-        return Status::failure(cannotWriteMessage(path, reason));
+    QByteArray chunk;
+    while (nextChunk(chunk)) {
+        if (file.write(chunk) != chunk.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+            QString reason = fileErrorReason(file);
+            if (file.error() == QFileDevice::NoError)
+                reason = QStringLiteral("Na disku není místo."); // the system took only part of the bytes
+            file.cancelWriting(); // the temporary file is removed; the old file stays
+            return Status::failure(cannotWriteMessage(path, reason));
+        }
+        chunk.clear();
     }
     if (!file.commit())
         return Status::failure(cannotWriteMessage(path, fileErrorReason(file)));
     return Status::success();
+}
+
+Status writeWholeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    bool pending = true;
+    return writeWholeFileInChunks(path, [&bytes, &pending](QByteArray &chunk) {
+        if (!pending)
+            return false;
+        chunk = bytes;
+        pending = false;
+        return true;
+    });
 }
 
 Status writeWholeFile(const QString &path, const QStringList &lines)

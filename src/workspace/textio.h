@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <functional>
 
 // The bytes of `lines`, each followed by CR LF.
 QByteArray encodeLines(const QStringList &lines);
@@ -15,6 +16,9 @@ QByteArray encodeLines(const QStringList &lines);
 // included) cancels the write, so the old file stays intact. A `path` that is a folder or a
 // symbolic link is refused: the program never writes through a link.
 Status writeWholeFileBytes(const QString &path, const QByteArray &bytes);
+// The same for bytes produced chunk by chunk (a file too large to hold in memory at once):
+// `nextChunk` fills its argument and returns false when there is no more.
+Status writeWholeFileInChunks(const QString &path, const std::function<bool(QByteArray &)> &nextChunk);
 // The same for lines of text, each followed by CR LF.
 Status writeWholeFile(const QString &path, const QStringList &lines);
 

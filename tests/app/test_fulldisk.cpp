@@ -50,6 +50,7 @@ class TestFullDisk : public QObject
 private slots:
     void wholeFileWriterKeepsTheOldFile_data();
     void wholeFileWriterKeepsTheOldFile();
+    void chunkedWriterKeepsTheOldFile();
     void preparationKeepsTheOrders();
     void questionnaireSaveIsRefused();
     void statisticsKeepTheSummary();
@@ -62,6 +63,23 @@ void TestFullDisk::wholeFileWriterKeepsTheOldFile_data()
     QTest::addColumn<bool>("image");
     QTest::newRow("text") << false;
     QTest::newRow("PNG image") << true;
+}
+
+void TestFullDisk::chunkedWriterKeepsTheOldFile()
+{
+    DiskApp app;
+    MOUNT_OR_SKIP(app);
+    const QByteArray old = "stary obsah\r\n";
+    app.ws.write("soubor", old);
+    FILL_OR_FAIL(app);
+    int chunks = 3;
+    const Status status = writeWholeFileInChunks(app.ws.path("soubor"), [&chunks](QByteArray &chunk) {
+        chunk = QByteArray(100, 'x');
+        return chunks-- > 0;
+    });
+    QVERIFY(!status.ok());
+    QVERIFY2(status.message().contains(kFullDisk), qPrintable(status.message()));
+    QCOMPARE(app.ws.read("soubor"), old);
 }
 
 void TestFullDisk::wholeFileWriterKeepsTheOldFile()
