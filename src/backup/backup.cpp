@@ -37,6 +37,14 @@ const QRegularExpression &chartPattern()
     return pattern;
 }
 
+// A kept abandoned attempt at a test: "test - 3a - přerušeno 1.txt".
+const QRegularExpression &abandonedPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^test - %1[a-f] - přerušeno [1-9][0-9]{0,17}\\.txt$").arg(kNumber));
+    return pattern;
+}
+
 const QRegularExpression &recordPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^dotaznik - %1\\.txt$").arg(kNumber));
@@ -54,6 +62,7 @@ struct ParticipantFiles
 {
     QString result;
     QString charts[6];
+    QStringList abandoned;
     QString record;
 };
 
@@ -75,7 +84,7 @@ QString freeBackupFolderName(const Workspace &workspace, const QString &base)
 {
     QString name = base;
     for (int copy = 2; QFileInfo::exists(workspace.path(name)) || QFileInfo(workspace.path(name)).isSymLink(); ++copy)
-        name = QStringLiteral("%1 (%2)").arg(base).arg(copy);
+        name = QStringLiteral("%1 (%2)").arg(base, QString::number(copy));
     return name;
 }
 
@@ -90,6 +99,8 @@ QVector<BackupItem> planBackup(const Workspace &workspace)
             participants[key(m.captured(1))].result = name;
         else if (const QRegularExpressionMatch c = chartPattern().match(name); c.hasMatch())
             participants[key(c.captured(1))].charts[c.captured(2).toInt() - 1] = name;
+        else if (const QRegularExpressionMatch a = abandonedPattern().match(name); a.hasMatch())
+            participants[key(a.captured(1))].abandoned << name;
     }
     for (const QString &name : entriesOf(workspace, folderName())) {
         if (const QRegularExpressionMatch m = recordPattern().match(name); m.hasMatch())
@@ -105,6 +116,8 @@ QVector<BackupItem> planBackup(const Workspace &workspace)
             if (!chart.isEmpty())
                 items.append({ chart });
         }
+        for (const QString &attempt : files.abandoned)
+            items.append({ attempt });
         if (!files.record.isEmpty())
             items.append({ files.record });
     }
@@ -159,7 +172,7 @@ static MoveResult moveOne(const QString &source, const QString &destination, QSt
     }
     const QFileInfo copy(destination);
     if (!copy.isFile() || copy.size() != size || !sameContent(source, destination)) {
-        *reason = QStringLiteral("kopie není úplná (%1 z %2 bajtů)").arg(copy.size()).arg(size);
+        *reason = QStringLiteral("kopie není úplná (%1 z %2 bajtů)").arg(QString::number(copy.size()), QString::number(size));
         QFile::remove(destination);
         return MoveResult::Failed;
     }

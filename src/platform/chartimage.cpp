@@ -8,7 +8,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
-#include <QSaveFile>
 
 QImage renderChart(QChart *chart, const QSize &size)
 {
@@ -49,14 +48,10 @@ QImage renderChart(QChart *chart, const QSize &size)
 Status saveChartPng(QChart *chart, const QSize &size, const QString &path)
 {
     const QImage image = renderChart(chart, size);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(cannotCreateMessage(path, file.errorString()));
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
-        return Status::failure(cannotWriteMessage(path, file.errorString()));
-    }
-    if (!file.commit())
-        return Status::failure(cannotWriteMessage(path, file.errorString()));
-    return Status::success();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return Status::failure(cannotWriteMessage(path, QStringLiteral("Obrázek grafu nelze převést do formátu PNG.")));
+    return writeWholeFileBytes(path, bytes);
 }

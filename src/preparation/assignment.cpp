@@ -86,6 +86,12 @@ static QStringList setProblems(const Workspace &workspace, const SetAssignment &
 
     QStringList problems;
     const QStringList recordings = workspace.listFiles(folder, QStringLiteral("*.wav"));
+    // A name the program cannot reach (not UTF-8) cannot be renamed: the operator renames it.
+    for (const QString &name : workspace.unreadableNames(folder, QStringLiteral("*.wav"))) {
+        problems << QStringLiteral("neplatný název souboru „%1“ (není zapsán v kódování UTF-8), nahrávku nelze "
+                                   "přejmenovat; přejmenujte ji sami.")
+                        .arg(name);
+    }
     QStringList rowRecordings;
     for (const AssignmentRow &row : set.rows)
         rowRecordings << row.recording;
@@ -101,8 +107,7 @@ static QStringList setProblems(const Workspace &workspace, const SetAssignment &
             }
             problems << QStringLiteral("ve složce je %1 nahrávek WAV, sada jich má mít právě šest (navíc: %2). "
                                        "Přebývající nahrávky ze složky přesuňte jinam.")
-                            .arg(recordings.size())
-                            .arg(quotedList(extra));
+                            .arg(QString::number(recordings.size()), quotedList(extra));
         }
         QStringList missing;
         QSet<QString> seen;

@@ -233,9 +233,14 @@ void TForm3::showNewOrders(const QVector<PresentationOrder> &orders, const QStri
 
 void TForm3::Button2Click()
 {
-    const Expected<OrderData> stored = readOrderFile(m_services.workspace.path(names::orderFile()));
+    const QString path = m_services.workspace.path(names::orderFile());
+    const Expected<OrderData> stored = readOrderFile(path);
     if (!stored) {
         m_services.messages.error(stored.message());
+        return;
+    }
+    if (Status blocks = checkOrderBlocks(stored.value(), path); !blocks) {
+        m_services.messages.error(blocks.message());
         return;
     }
     TForm8 &review = *m_forms.form8;

@@ -92,19 +92,6 @@ QuestionnaireStatistics readQuestionnaireStatistics(const Workspace &workspace)
             result.message = record.message();
             return result;
         }
-        // A negative flag would subtract a listener from the totals and turn a pie slice negative.
-        const int flags[] = { record->male, record->female, record->experienced, record->inexperienced };
-        const int lineOf[] = { 2, 4, 8, 10 };
-        for (int i = 0; i < 4; ++i) {
-            if (flags[i] < 0) {
-                result.outcome = QuestionnaireStatistics::Outcome::Failed;
-                result.message = QStringLiteral("Dotazník „%1“ je poškozený: na řádku %2 je záporné číslo („%3“).")
-                                     .arg(relative)
-                                     .arg(lineOf[i])
-                                     .arg(lines.value().at(lineOf[i] - 1));
-                return result;
-            }
-        }
         records.append(record.value());
     }
     result.outcome = QuestionnaireStatistics::Outcome::Counted;
@@ -118,14 +105,15 @@ Status writeQuestionnaireSummary(const Workspace &workspace, const Questionnaire
     return writeWholeFile(workspace.path(questionnaireSummaryFile()), questionnaireSummaryLines(totals));
 }
 
-QString pieSliceLabel(const QString &label, int value, int total)
+QString pieSliceLabel(const QString &label, qint64 value, qint64 total)
 {
     // Hundredths of a percent, rounded half up in integers: no binary fraction decides a digit.
     const qint64 hundredths = total > 0 ? (qint64(value) * 20000 + total) / (2 * qint64(total)) : 0;
-    return QStringLiteral("%1 %2,%3%").arg(label).arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1 %2,%3%")
+        .arg(label, QString::number(hundredths / 100), QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0')));
 }
 
-CountAxisScale countAxisScale(int maxCount)
+CountAxisScale countAxisScale(qint64 maxCount)
 {
     const int steps = 5;
     qint64 magnitude = 1;

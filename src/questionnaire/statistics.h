@@ -43,8 +43,8 @@ struct QuestionnaireStatistics
 
 // Reads and counts every record. A record with no text at all is what a session leaves when it
 // ends before its questionnaire is saved; it is read as having no answers and adds nothing. Any
-// other record must have whole numbers from 0 up on its flag lines 2, 4, 8 and 10, or the run
-// fails with a message naming the file. Nothing is written.
+// other record must have 0 or 1 on each of its flag lines 2, 4, 8 and 10, or the run fails
+// with a message naming the file. Nothing is written.
 QuestionnaireStatistics readQuestionnaireStatistics(const Workspace &workspace);
 
 // Writes "dotazniky/dotazniky.csv" whole and atomically: a failure leaves the previous file intact.
@@ -58,7 +58,7 @@ QString ageChartImage(); // dotazniky/vekove_rozlozeni.png
 
 // The mark of a pie slice: its label, a blank, its share of `total` in percent with two decimals
 // and a decimal comma, and "%": ("muž", 5, 8) gives "muž 62,50%". A total of 0 gives 0,00%.
-QString pieSliceLabel(const QString &label, int value, int total);
+QString pieSliceLabel(const QString &label, qint64 value, qint64 total);
 
 // Scale of the age chart's count axis for the highest bar `maxCount` (>= 0): always five equal
 // steps of a whole 1, 2 or 5 times a power of ten, so ticks stay whole numbers and close together.
@@ -67,4 +67,4 @@ struct CountAxisScale
     int top = 5;
     int step = 1;
 };
-CountAxisScale countAxisScale(int maxCount);
+CountAxisScale countAxisScale(qint64 maxCount);

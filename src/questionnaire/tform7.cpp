@@ -64,10 +64,10 @@ QPieSeries *makePie(QChartView *view, const char *name)
 // Replaces the slices of `series` by one slice per (label, value, colour). A slice's mark is its
 // label and share; a slice of value 0 has no area, so its mark stays hidden rather than sitting on
 // top of the other slice's mark.
-void fillPie(QPieSeries *series, const QVector<std::tuple<QString, int, QColor>> &slices)
+void fillPie(QPieSeries *series, const QVector<std::tuple<QString, qint64, QColor>> &slices)
 {
     series->clear();
-    int total = 0;
+    qint64 total = 0;
     for (const auto &slice : slices)
         total += std::get<1>(slice);
     QList<QPieSlice *> added;
@@ -93,7 +93,7 @@ QFont axisTitleFont()
 }
 
 // Scales the count axis for a highest bar of `highest` listeners.
-void scaleCountAxis(QValueAxis *axis, int highest)
+void scaleCountAxis(QValueAxis *axis, qint64 highest)
 {
     const CountAxisScale scale = countAxisScale(highest);
     axis->setRange(0, scale.top);
@@ -162,11 +162,11 @@ void TForm7::showTotals(const QuestionnaireTotals &totals)
 
     m_ageBars->remove(0, m_ageBars->count());
     QList<qreal> heights;
-    for (const int count : totals.ageCounts)
+    for (const qint64 count : totals.ageCounts)
         heights << count;
     m_ageBars->append(heights);
 
-    const int highest = *std::max_element(totals.ageCounts.begin(), totals.ageCounts.end());
+    const qint64 highest = *std::max_element(totals.ageCounts.begin(), totals.ageCounts.end());
     scaleCountAxis(qobject_cast<QValueAxis *>(Chart3->chart()->axes(Qt::Vertical).value(0)), highest);
 }
 
@@ -184,26 +184,40 @@ bool TForm7::evaluate()
         break;
     }
 
-    showTotals(statistics.totals);
+    // Every file first, the window last: the summary and the three images are written before the
+    // open window changes. The images are drawn from the charts themselves, so the charts take
+    // the new counts for the drawing and get back what they showed if a file cannot be written;
+    // no event is processed in between, so the window never shows counts that are not on disk.
+    const std::optional<QuestionnaireTotals> shown = m_shownTotals;
+    auto keepWhatWasShown = [this, &shown] {
+        if (shown)
+            showTotals(*shown);
+        else
+            clearCharts();
+    };
     if (const Status written = writeQuestionnaireSummary(m_services.workspace, statistics.totals); !written) {
         m_services.messages.error(written.message());
         return false;
     }
+    showTotals(statistics.totals);
     const std::pair<QChartView *, QString> images[]
         = { { Chart1, sexChartImage() }, { Chart2, experienceChartImage() }, { Chart3, ageChartImage() } };
     for (const auto &[view, relative] : images) {
         const Status saved = saveChartPng(view->chart(), view->size(), m_services.workspace.path(relative));
         if (!saved) {
+            keepWhatWasShown();
             m_services.messages.error(saved.message());
             return false;
         }
     }
+    m_shownTotals = statistics.totals;
     showModeless(this);
     return true;
 }
 
 void TForm7::clearCharts()
 {
+    m_shownTotals.reset();
     Chart1PieSeries1->clear();
     Chart2PieSeries1->clear();
     m_ageBars->remove(0, m_ageBars->count());

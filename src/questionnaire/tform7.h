@@ -3,15 +3,16 @@
 // questionnaire records, refreshed in place by every evaluation and shown without blocking.
 
 #include "app/services.h"
+#include "workspace/questionnairefiles.h"
 
 #include <QWidget>
+#include <optional>
 
 class QBarSeries;
 class QBarSet;
 class QChart;
 class QChartView;
 class QPieSeries;
-struct QuestionnaireTotals;
 
 class TForm7 : public QWidget
 {
@@ -23,6 +24,7 @@ public:
     // images, and shows the window. Returns false when it stopped instead: no record at all
     // ("Žádná data k zobrazení."), a damaged or unreadable record, or a file that could not be
     // written; the message has been shown then, and a damaged record leaves every file as it was.
+    // The charts change only when the summary and all three images have been written.
     bool evaluate();
 
     // Removes every point from the three series (the backup does so once it has the images).
@@ -41,4 +43,5 @@ private:
     Services &m_services;
     Forms &m_forms;
     QBarSet *m_ageBars = nullptr; // the single set of Chart3BarSeries1: index = age - 10
+    std::optional<QuestionnaireTotals> m_shownTotals; // what the charts show; none when empty
 };

@@ -24,8 +24,7 @@ void completeSession(Services &services, Forms &forms)
     if (participant < 1 || repetitions < kMinRepetitions || repetitions > kMaxRepetitions) {
         services.messages.error(QStringLiteral("Sezení nemá platné číslo účastníka (%1) nebo počet opakování (%2); "
                                                "výsledky nelze vyhodnotit.")
-                                    .arg(participant)
-                                    .arg(repetitions));
+                                    .arg(QString::number(participant), QString::number(repetitions)));
         return;
     }
 
@@ -46,9 +45,17 @@ void completeSession(Services &services, Forms &forms)
     }
 
     // The ratings exist only in the per-test files until the result file is safely on disk.
-    const QStringList lines = resultFileLines(tables, session.answers, session.orderList, repetitions);
-    if (Status written = writeWholeFile(workspace.path(names::resultFile(participant)), lines); !written) {
+    const QString resultPath = workspace.path(names::resultFile(participant));
+    const QByteArray bytes = encodeLines(resultFileLines(tables, session.answers, session.orderList, repetitions));
+    if (Status written = writeWholeFileBytes(resultPath, bytes); !written) {
         services.messages.error(written.message());
+        return;
+    }
+    // The per-test files go only when the result file is seen on disk, whole, with every byte.
+    if (!fileHolds(resultPath, bytes)) {
+        services.messages.error(cannotWriteMessage(resultPath,
+            QStringLiteral("Zapsaný soubor se při kontrole neshoduje s výsledky. Hodnocení zůstávají v souborech "
+                           "jednotlivých testů.")));
         return;
     }
     for (int test = 1; test <= 6; ++test)

@@ -95,8 +95,7 @@ Expected<TestResults> computeTestResults(const QStringList &fileLines, int repet
 {
     if (repetitionCount < 1)
         return Status::failure(QStringLiteral("Počet opakování testu (%1) není platný; soubor „%2“ nelze vyhodnotit.")
-                                   .arg(repetitionCount)
-                                   .arg(fileName));
+                                   .arg(QString::number(repetitionCount), fileName));
 
     const QVector<QStringList> rows = parseCsvRows(fileLines);
     const int dataRows = qMax(0, int(rows.size()) - 1);
@@ -105,18 +104,14 @@ Expected<TestResults> computeTestResults(const QStringList &fileLines, int repet
         return Status::failure(
             QStringLiteral("Soubor „%1“ obsahuje méně řádků hodnocení (%2), než kolik má test opakování (%3): "
                            "buňka ve sloupci 1, řádku %4 v tabulce chybí.")
-                .arg(fileName)
-                .arg(dataRows)
-                .arg(repetitionCount)
-                .arg(dataRows + 1));
+                .arg(fileName, QString::number(dataRows), QString::number(repetitionCount),
+                     QString::number(dataRows + 1)));
     }
     if (dataRows > repetitionCount) {
         return Status::failure(
             QStringLiteral("Soubor „%1“ obsahuje více řádků hodnocení (%2), než kolik má test opakování (%3). "
                            "Vyhodnocení se zastavilo, aby se žádné hodnocení neztratilo; soubor zůstává beze změny.")
-                .arg(fileName)
-                .arg(dataRows)
-                .arg(repetitionCount));
+                .arg(fileName, QString::number(dataRows), QString::number(repetitionCount)));
     }
 
     TestResults results;
@@ -132,10 +127,7 @@ Expected<TestResults> computeTestResults(const QStringList &fileLines, int repet
                     return Status::failure(
                         QStringLiteral("Text „%1“ ve sloupci %2, řádku %3 souboru „%4“ není hodnocení "
                                        "(číslo od 1,0 do 5,0 s desetinnou čárkou).")
-                            .arg(text)
-                            .arg(sample)
-                            .arg(row)
-                            .arg(fileName));
+                            .arg(text, QString::number(sample), QString::number(row), fileName));
                 }
                 sums[sample - 1] += *tenths;
             }

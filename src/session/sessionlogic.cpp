@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 // Creates a per-test rating file. If the creation failed after the file appeared on disk (the
 // header could not be written), the file is removed again: it is ours, and a half file must not
@@ -23,6 +24,30 @@ static Status createRatingFile(RatingFileWriter &writer, const QString &path)
     return status;
 }
 
+// A per-test file that holds rows beyond its header belongs to an attempt that was left before its
+// last repetition. Before the test starts afresh, the file is renamed to the first free
+// "přerušeno k" name, so those confirmed ratings stay on disk. A header-only file is simply
+// created anew.
+static Status keepAbandonedAttempt(const Workspace &workspace, int participant, int test)
+{
+    const QString path = workspace.path(names::perTestFile(participant, test));
+    const QFileInfo info(path);
+    const qint64 headerSize = ratingFileHeader().size() + 2;
+    if (!info.isFile() || info.isSymLink() || info.size() <= headerSize)
+        return Status::success();
+    for (int attempt = 1;; ++attempt) {
+        const QString kept = workspace.path(names::abandonedAttempt(participant, test, attempt));
+        if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
+            continue;
+        QFile file(path);
+        if (file.rename(kept))
+            return Status::success();
+        return Status::failure(QStringLiteral("Hodnocení přerušeného testu v souboru „%1“ nelze uschovat pod názvem "
+                                              "„%2“, test proto nezačne znovu.\r\n\r\n%3")
+                                   .arg(path, kept, fileErrorReason(file)));
+    }
+}
+
 Status beginSession(const Workspace &workspace, SessionState &state)
 {
     Expected<OrderData> orders = readOrderFile(workspace.path(names::orderFile()));
@@ -34,11 +59,11 @@ Status beginSession(const Workspace &workspace, SessionState &state)
         const int expected = 2 + 6 * orders->repetitionCount;
         return Status::failure(QStringLiteral("Soubor s pořadím vzorků „%1“ je neúplný: pro %2 opakování má mít "
                                               "%3 řádků, chybí jich %4.\r\n\r\nPřipravte vzorky a data znovu.")
-                                   .arg(workspace.path(names::orderFile()))
-                                   .arg(orders->repetitionCount)
-                                   .arg(expected)
-                                   .arg(orders->missingLines));
+                                   .arg(workspace.path(names::orderFile()), QString::number(orders->repetitionCount),
+                                        QString::number(expected), QString::number(orders->missingLines)));
     }
+    if (Status blocks = checkOrderBlocks(orders.value(), workspace.path(names::orderFile())); !blocks)
+        return blocks;
 
     const int participant = workspace.nextParticipantNumber();
 
@@ -86,6 +111,8 @@ Status beginTest(const Workspace &workspace, SessionState &state, int test)
     // already finished one; either way it is closed before the name is created anew.
     if (state.testRatingFile)
         state.testRatingFile->close();
+    if (Status kept = keepAbandonedAttempt(workspace, state.participantNumber, test); !kept)
+        return kept;
     auto ratingFile = std::make_unique<RatingFileWriter>();
     if (Status status
         = createRatingFile(*ratingFile, workspace.path(names::perTestFile(state.participantNumber, test)));
@@ -149,4 +176,20 @@ Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionStat
         state.testRatingFile = std::move(next);
     state.testDone[test - 1] = true;
     return Confirmation::TestCompleted;
+}
+
+QImage loadCheckMark(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return QImage();
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxCheckMarkSide || size.height() > kMaxCheckMarkSide)
+        return QImage();
+    QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    if (image.width() > kCheckMarkGlyph || image.height() > kCheckMarkGlyph)
+        image = image.scaled(kCheckMarkGlyph, kCheckMarkGlyph, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
 }

@@ -5,6 +5,7 @@
 
 #include "workspace/result.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -22,8 +23,9 @@ struct SessionState;
 Status beginSession(const Workspace &workspace, SessionState &state);
 
 // Starts test `test` (1..6): current test, set folder, repetition 1, and a fresh per-test file
-// with its header only. A test started again after its screen was closed early so never keeps
-// the rows of the abandoned attempt (completion reads the first N rows of the file).
+// with its header only. A test started again after its screen was closed early begins afresh
+// (completion averages the new attempt only); the rows of the abandoned attempt are kept first,
+// renamed to "test - P<letter> - přerušeno k.txt" with the first free k.
 // On failure the test is not started; the message names the file.
 Status beginTest(const Workspace &workspace, SessionState &state, int test);
 
@@ -73,3 +75,11 @@ private:
     bool m_armed = false;
     quint32 m_shownAt = 0;
 };
+
+// The check-mark glyph of a completed test, from the picture at `path`. Only a regular file is
+// opened (a pipe of that name would block the program), only a picture of at most
+// kMaxCheckMarkSide pixels a side is decoded, and it is scaled once to fit kCheckMarkGlyph.
+// Anything else gives a null image: the button then stays without its glyph.
+constexpr int kMaxCheckMarkSide = 1024;
+constexpr int kCheckMarkGlyph = 32;
+QImage loadCheckMark(const QString &path);

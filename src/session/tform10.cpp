@@ -1,5 +1,7 @@
 #include "session/tform10.h"
 
+#include "session/sessionlogic.h"
+
 #include "platform/messages.h"
 #include "platform/widgets/bitbtn.h"
 #include "platform/widgets/window.h"
@@ -62,8 +64,9 @@ void TForm10::showTestList()
 void TForm10::testCompleted(int test)
 {
     Q_ASSERT(test >= 1 && test <= 6);
-    // A missing or unreadable picture only leaves the button without its glyph.
-    m_testButtons[test - 1]->setGlyph(QPixmap(m_services.workspace.path(QLatin1String(names::checkMark()))));
+    // A missing, unreadable or unusable picture only leaves the button without its glyph.
+    const QImage mark = loadCheckMark(m_services.workspace.path(QLatin1String(names::checkMark())));
+    m_testButtons[test - 1]->setGlyph(QPixmap::fromImage(mark));
     if (test < 6)
         m_testButtons[test]->setEnabled(true);
     if (m_services.session.testDone[5])

@@ -14,8 +14,33 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 
 static const int kDefaultAgeIndex = 10; // "20"
+
+namespace {
+
+// The age box takes no control characters: a pasted line break or tab becomes a blank, so the
+// text always fits on its one line of the record.
+class AgeValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        fixup(input);
+        return Acceptable;
+    }
+    void fixup(QString &input) const override
+    {
+        for (QChar &c : input) {
+            if (hasControlCharacter(QString(c)))
+                c = QLatin1Char(' ');
+        }
+    }
+};
+
+} // namespace
 
 static QRadioButton *makeRadio(QGroupBox *group, const char *name, const QString &caption, int left, int top)
 {
@@ -65,6 +90,7 @@ TForm6::TForm6(Services &services, Forms &forms)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setValidator(new AgeValidator(ComboBox1));
     for (int age = 10; age <= 90; ++age)
         ComboBox1->addItem(QString::number(age));
     ComboBox1->setCurrentIndex(kDefaultAgeIndex);
@@ -129,8 +155,7 @@ void TForm6::Button1Click()
     const QuestionnaireAnswers given = answers();
     // Written whole: a failed save leaves the empty record of the session start, never a half one,
     // and the listener stays here to try again.
-    const Status status
-        = writeWholeFile(m_services.workspace.path(state.questionnaireRecord), questionnaireRecordLines(given));
+    const Status status = writeQuestionnaireRecord(m_services.workspace.path(state.questionnaireRecord), given);
     if (!status) {
         m_services.messages.error(status.message());
         return;

@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <utility>
 
 namespace {
@@ -17,31 +16,6 @@ namespace {
 QString chartFileName(int test)
 {
     return QStringLiteral("test_%1.png").arg(test);
-}
-
-// A file written whole from chunks: the chunks go into a temporary file that replaces the old one
-// only when every chunk is written, so the old file stays intact on any failure. `nextChunk` fills
-// its argument and returns false when there is no more. Streaming keeps a file of millions of
-// rating rows out of memory (as one list of lines it would take about a gigabyte).
-Status writeWholeFileInChunks(const QString &path, const std::function<bool(QByteArray &)> &nextChunk)
-{
-    if (QFileInfo(path).isDir())
-        return Status::failure(cannotCreateMessage(path, QStringLiteral("Na místě souboru je složka.")));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(cannotCreateMessage(path, file.errorString()));
-    QByteArray chunk;
-    while (nextChunk(chunk)) {
-        if (file.write(chunk) != chunk.size()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return Status::failure(cannotWriteMessage(path, reason));
-        }
-        chunk.clear();
-    }
-    if (!file.commit())
-        return Status::failure(cannotWriteMessage(path, file.errorString()));
-    return Status::success();
 }
 
 // The rows of hodnoceni.csv of one listener, appended to `bytes`, each ending in CR LF.

@@ -20,21 +20,37 @@ QStringList orderFileLines(const QVector<PresentationOrder> &orders)
     return lines;
 }
 
+// The longest line a reader takes: a valid file has none above 16 characters, so this only stops
+// a file that is not an order file from being read whole.
+static const int kMaxLineBytes = 1024;
+
 Expected<QString> readOrderCountText(const QString &path)
 {
-    const Expected<QStringList> lines = readLines(path);
+    const Expected<QStringList> lines = readLines(path, kMaxOrderFileLines, kMaxLineBytes);
     if (!lines)
         return lines.status();
     return lines->size() >= 2 ? lines->at(1) : QString();
 }
 
+std::optional<int> parseCountLine(const QString &line)
+{
+    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    int begin = 0;
+    while (begin < line.size() && isBlank(line.at(begin)))
+        ++begin;
+    int end = begin;
+    while (end < line.size() && !isBlank(line.at(end)))
+        ++end;
+    return parseWholeNumber(line.mid(begin, end - begin));
+}
+
 Expected<OrderData> readOrderFile(const QString &path)
 {
-    const Expected<QStringList> lines = readLines(path);
+    const Expected<QStringList> lines = readLines(path, kMaxOrderFileLines, kMaxLineBytes);
     if (!lines)
         return lines.status();
     const QString countLine = lines->size() >= 2 ? lines->at(1) : QString();
-    const std::optional<int> count = parseWholeNumber(countLine);
+    const std::optional<int> count = parseCountLine(countLine);
     if (!count || *count < kMinRepetitions || *count > kMaxRepetitions) {
         return Status::failure(QStringLiteral("Soubor s pořadím vzorků „%1“ je poškozený: na druhém řádku "
                                               "není počet opakování testu mezi 1 až 2000 („%2“).")
@@ -47,6 +63,31 @@ Expected<OrderData> readOrderFile(const QString &path)
         data.orderList << (2 + i < lines->size() ? lines->at(2 + i) : QString());
     data.missingLines = qMax(0, 2 + 6 * *count - int(lines->size()));
     return data;
+}
+
+Status checkOrderBlocks(const OrderData &data, const QString &path)
+{
+    for (int r = 1; r <= data.repetitionCount; ++r) {
+        QStringList entries;
+        bool seen[6] = {};
+        bool valid = true;
+        for (int k = 1; k <= 5; ++k) {
+            const QString entry = orderEntry(data.orderList, r, k);
+            entries << QStringLiteral("„%1“").arg(entry);
+            if (!isPlainSampleNumber(entry) || seen[entry.at(0).unicode() - '0']) {
+                valid = false;
+                continue;
+            }
+            seen[entry.at(0).unicode() - '0'] = true;
+        }
+        if (!valid) {
+            return Status::failure(QStringLiteral("Soubor s pořadím vzorků „%1“ je poškozený: opakování %2 nemá pět "
+                                                  "různých čísel vzorků 1 až 5, každé na svém řádku (%3).\r\n\r\n"
+                                                  "Připravte vzorky a data znovu.")
+                                       .arg(path, QString::number(r), entries.join(QStringLiteral(", "))));
+        }
+    }
+    return Status::success();
 }
 
 QString orderEntry(const QStringList &orderList, int repetition, int position)

@@ -1,6 +1,7 @@
 #include "workspace/questionnairefiles.h"
 
 #include "workspace/numbers.h"
+#include "workspace/textio.h"
 
 static QString flag(bool value)
 {
@@ -16,6 +17,27 @@ QStringList questionnaireRecordLines(const QuestionnaireAnswers &answers)
             QStringLiteral("-- zkusenosti ne --"),  flag(answers.inexperienced)};
 }
 
+bool hasControlCharacter(const QString &text)
+{
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+Status writeQuestionnaireRecord(const QString &path, const QuestionnaireAnswers &answers)
+{
+    if (hasControlCharacter(answers.age)) {
+        return Status::failure(QStringLiteral("Věk obsahuje řídicí znak (například konec řádku nebo tabulátor), "
+                                              "dotazník „%1“ proto nebyl uložen. Opravte věk.")
+                                   .arg(path));
+    }
+    return writeWholeFile(path, questionnaireRecordLines(answers));
+}
+
 Expected<QuestionnaireRecord> parseQuestionnaireRecord(const QStringList &lines, const QString &fileName)
 {
     auto line = [&lines](int number) { return number <= lines.size() ? lines.at(number - 1) : QString(); };
@@ -23,12 +45,12 @@ Expected<QuestionnaireRecord> parseQuestionnaireRecord(const QStringList &lines,
     const std::pair<int, int *> flags[] = {
         {2, &record.male}, {4, &record.female}, {8, &record.experienced}, {10, &record.inexperienced}};
     for (const auto &[number, target] : flags) {
+        // A flag is 0 or 1 (in any whole-number form the reader accepts, " 1" or "01"); any
+        // other number would count a listener several times, or subtract one.
         const std::optional<int> value = parseWholeNumber(line(number));
-        if (!value) {
-            return Status::failure(QStringLiteral("Dotazník „%1“ je poškozený: na řádku %2 není celé číslo („%3“).")
-                                       .arg(fileName)
-                                       .arg(number)
-                                       .arg(line(number)));
+        if (!value || (*value != 0 && *value != 1)) {
+            return Status::failure(QStringLiteral("Dotazník „%1“ je poškozený: na řádku %2 má být 0 nebo 1, je tam „%3“.")
+                                       .arg(fileName, QString::number(number), line(number)));
         }
         *target = *value;
     }
@@ -62,10 +84,12 @@ QStringList questionnaireSummaryLines(const QuestionnaireTotals &totals)
 {
     QStringList lines{QStringLiteral("vek,pocet_testovanych,")};
     for (int age = 10; age <= 90; ++age) {
-        if (const int count = totals.ageCounts[age - 10]; count > 0)
-            lines << QStringLiteral("%1,%2").arg(age).arg(count);
+        if (const qint64 count = totals.ageCounts[age - 10]; count > 0)
+            lines << QStringLiteral("%1,%2").arg(QString::number(age), QString::number(count));
     }
     lines << QStringLiteral(",,") << QStringLiteral("pocet_muzu,pocet_zen,,rsp. se zkusenostmi,rsp. bez zkusenosti")
-          << QStringLiteral("%1,%2,,%3,%4").arg(totals.men).arg(totals.women).arg(totals.experienced).arg(totals.inexperienced);
+          << QStringLiteral("%1,%2,,%3,%4")
+                 .arg(QString::number(totals.men), QString::number(totals.women), QString::number(totals.experienced),
+                      QString::number(totals.inexperienced));
     return lines;
 }

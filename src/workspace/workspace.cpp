@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace names {
 
 QString join(const QString &folder, const QString &name)
@@ -36,7 +39,13 @@ QString testLetter(int test)
 
 QString perTestFile(int participant, int test)
 {
-    return QStringLiteral("test - %1%2.csv").arg(participant).arg(testLetter(test));
+    return QStringLiteral("test - %1%2.csv").arg(QString::number(participant), testLetter(test));
+}
+
+QString abandonedAttempt(int participant, int test, int attempt)
+{
+    return QStringLiteral("test - %1%2 - přerušeno %3.txt")
+        .arg(QString::number(participant), testLetter(test), QString::number(attempt));
 }
 
 QString resultFile(int participant)
@@ -46,7 +55,7 @@ QString resultFile(int participant)
 
 QString chartImage(int participant, int test)
 {
-    return QStringLiteral("test - %1_%2.png").arg(participant).arg(test);
+    return QStringLiteral("test - %1_%2.png").arg(QString::number(participant), QString::number(test));
 }
 
 QString questionnaireRecord(int participant)
@@ -104,8 +113,9 @@ Readiness Workspace::readiness() const
     QFile file(path(names::orderFile()));
     if (!file.open(QIODevice::ReadOnly))
         return result;
-    file.readLine();
-    QString countLine = QString::fromUtf8(file.readLine());
+    // Two lines at most, each read with a limit: the file may be anything the operator put there.
+    file.readLine(4096);
+    QString countLine = QString::fromUtf8(file.readLine(4096));
     while (countLine.endsWith(QLatin1Char('\n')) || countLine.endsWith(QLatin1Char('\r')))
         countLine.chop(1);
     for (int test = 2; test <= 6; ++test) {
@@ -117,18 +127,70 @@ Readiness Workspace::readiness() const
     return result;
 }
 
+// The names of the entries of `dir` as the system stores them. On systems whose names are bytes,
+// a name that is not valid UTF-8 ("nahr\xe1vka.wav" from an old Latin-1 system) cannot be
+// reached through a QString; it is returned with `unreadable` set, shown with replacement
+// characters, so that it can be counted and named.
+struct DirectoryEntry
+{
+    QString name;
+    bool regularFile = false;
+    bool unreadable = false;
+};
+
+static QVector<DirectoryEntry> directoryEntries(const QString &dir)
+{
+    QVector<DirectoryEntry> result;
+#ifdef Q_OS_WIN
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                         | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        result.append({entry.fileName(), entry.isFile(), false});
+#else
+    std::error_code error;
+    std::filesystem::directory_iterator it(std::filesystem::path(QFile::encodeName(dir).toStdString()), error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string bytes = it->path().filename().native();
+        const QByteArray raw = QByteArray::fromStdString(bytes);
+        const QString name = QFile::decodeName(raw);
+        std::error_code statError;
+        result.append({name, it->is_regular_file(statError), QFile::encodeName(name) != raw});
+    }
+#endif
+    return result;
+}
+
+static QVector<DirectoryEntry> matchingFiles(const QString &dir, const QString &mask)
+{
+    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
+                                     QRegularExpression::CaseInsensitiveOption);
+    QVector<DirectoryEntry> result;
+    for (const DirectoryEntry &entry : directoryEntries(dir)) {
+        if (entry.regularFile && pattern.match(entry.name).hasMatch())
+            result.append(entry);
+    }
+    std::sort(result.begin(), result.end(), [](const DirectoryEntry &a, const DirectoryEntry &b) {
+        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+    return result;
+}
+
 QStringList Workspace::listFiles(const QString &folder, const QString &mask) const
 {
-    QDir dir(folder.isEmpty() ? m_root : path(folder));
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    dir.setNameFilters({mask});
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    // QDir matches name filters case-insensitively by default, as Windows does ("TAKE1.WAV").
+    // Compared case-insensitively, as Windows does ("TAKE1.WAV").
     QStringList result;
-    const QFileInfoList entries = dir.entryInfoList();
-    for (const QFileInfo &entry : entries) {
-        if (entry.isFile())
-            result << entry.fileName();
+    for (const DirectoryEntry &entry : matchingFiles(folder.isEmpty() ? m_root : path(folder), mask))
+        result << entry.name;
+    return result;
+}
+
+QStringList Workspace::unreadableNames(const QString &folder, const QString &mask) const
+{
+    QStringList result;
+    for (const DirectoryEntry &entry : matchingFiles(folder.isEmpty() ? m_root : path(folder), mask)) {
+        if (entry.unreadable)
+            result << entry.name;
     }
     return result;
 }
@@ -143,7 +205,8 @@ bool Workspace::participantHasFiles(int participant) const
         if (QFileInfo::exists(path(name)))
             return true;
     }
-    return false;
+    const QString attempts = QStringLiteral("test - %1? - přerušeno *.txt").arg(participant);
+    return !QDir(m_root).entryList({attempts}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
 }
 
 int Workspace::nextParticipantNumber() const

@@ -14,6 +14,10 @@ QString reference(int test);                      // vzorkyN/reference.wav
 QString sample(int test, const QString &number);  // vzorkyN/vzorek_<number>.wav, number as text
 QString testLetter(int test);                     // "a".."f"
 QString perTestFile(int participant, int test);   // "test - Pa.csv"
+// "test - Pa - přerušeno k.txt" (k = 1, 2 …): the rows of an attempt at a test that was left
+// before its last repetition and then started again. Not a ".csv", so it neither counts for the
+// participant number nor enters the averages.
+QString abandonedAttempt(int participant, int test, int attempt);
 QString resultFile(int participant);              // "test - P.csv"
 QString chartImage(int participant, int test);    // "test - P_n.png"
 QString questionnaireRecord(int participant);     // dotazniky/dotaznik - P.txt
@@ -49,15 +53,21 @@ public:
     Readiness readiness() const;
 
     // Names of the regular files directly in `folder` (relative; "" for the root) that match
-    // `mask` ("*.csv"), compared case-insensitively. Sorted by name.
+    // `mask` ("*.csv"), compared case-insensitively. Sorted by name. A name that is not valid
+    // UTF-8 is listed too, with replacement characters where its bytes cannot be shown.
     QStringList listFiles(const QString &folder, const QString &mask) const;
+
+    // Those of listFiles() whose stored names are not valid UTF-8: the program cannot open or
+    // rename them by name, and the operator has to rename them.
+    QStringList unreadableNames(const QString &folder, const QString &mask) const;
 
     // Participant number for a new session: the count of "*.csv" files in the root plus one,
     // moved on past every number that already has a file of its own (result file, per-test file,
     // chart image or questionnaire record), so no session ever overwrites another's files.
     int nextParticipantNumber() const;
 
-    // True when any file that a session of `participant` writes exists already.
+    // True when any file that a session of `participant` writes exists already, or a kept
+    // abandoned attempt of that participant.
     bool participantHasFiles(int participant) const;
 
 private:

@@ -22,6 +22,10 @@ private slots:
     void badInput_data();
     void badInput();
     void secondSessionStartsClean();
+    void orderFileChecked_data();
+    void orderFileChecked();
+    void linksAreNeverWrittenThrough_data();
+    void linksAreNeverWrittenThrough();
 };
 
 void TestSessionStart::emptyRootGivesParticipantOne_data()
@@ -242,6 +246,89 @@ void TestSessionStart::secondSessionStartsClean()
     // The second listener's questionnaire is answered afresh.
     questionnaire.Button1->click();
     QCOMPARE(app.messages.all, QStringList { "Zadej pohlaví." });
+}
+
+// The lines of an order file of `n` natural blocks with `replace` applied (line number from 1 ->
+// text); `extra` lines are appended.
+static QStringList orderLines(int n, const QMap<int, QString> &replace = {}, int extra = 0)
+{
+    QStringList lines = orderFileLines(ordersOf(n));
+    for (auto it = replace.begin(); it != replace.end(); ++it)
+        lines[it.key() - 1] = it.value();
+    for (int i = 0; i < extra; ++i)
+        lines << QString();
+    return lines;
+}
+
+void TestSessionStart::orderFileChecked_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("count");      // the count the session takes; 0 when refused
+    QTest::addColumn<QString>("message"); // a part of the refusal
+
+    // Blocks that are not permutations of 1..5 (repetition 2 holds lines 10..14).
+    QTest::newRow("a sample twice") << orderLines(2, { { 11, "1" } }) << 0 << "opakování 2 ";
+    QTest::newRow("a path for a sample") << orderLines(2, { { 5, "../../etc/passwd" } }) << 0 << "opakování 1 ";
+    QTest::newRow("a blank after the number") << orderLines(2, { { 14, "3 " } }) << 0 << "opakování 2 ";
+    QTest::newRow("a blank before the number") << orderLines(2, { { 10, " 1" } }) << 0 << "opakování 2 ";
+    QTest::newRow("sample 6") << orderLines(2, { { 12, "6" } }) << 0 << "opakování 2 ";
+    QTest::newRow("sample 0") << orderLines(2, { { 4, "0" } }) << 0 << "opakování 1 ";
+    QTest::newRow("leading zero") << orderLines(2, { { 13, "04" } }) << 0 << "opakování 2 ";
+    QTest::newRow("an empty line in a block") << orderLines(2, { { 13, "" } }) << 0 << "opakování 2 ";
+    // The count line: blanks before the number are skipped, the rest of the line passed over.
+    QTest::newRow("count followed by text") << orderLines(2, { { 2, "2 x" } }) << 2 << "";
+    QTest::newRow("tab before the count") << orderLines(2, { { 2, "\t2" } }) << 2 << "";
+    QTest::newRow("blanks and a tab around the count") << orderLines(2, { { 2, "  2\tkusy" } }) << 2 << "";
+    QTest::newRow("count glued to text") << orderLines(2, { { 2, "2x" } }) << 0 << "2x";
+    QTest::newRow("text before the count") << orderLines(2, { { 2, "x 2" } }) << 0 << "x 2";
+    // Size: no order file needs more than 2 + 6 * 2000 lines.
+    QTest::newRow("longest possible file") << orderLines(2, {}, 2 + 6 * 2000 - 14) << 2 << "";
+    QTest::newRow("one line more than any order file") << orderLines(2, {}, 2 + 6 * 2000 - 13) << 0 << "12002";
+}
+
+void TestSessionStart::orderFileChecked()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, count);
+    QFETCH(QString, message);
+    SessionApp app(ordersOf(2));
+    app.ws.writeLines("vzorky1/data", lines);
+    app.pressTest();
+    if (count == 0) {
+        QCOMPARE(app.messages.errors.size(), 1);
+        const QString text = app.messages.errors.first();
+        QVERIFY2(text.contains(app.ws.path("vzorky1/data")) && text.contains(message), qPrintable(text));
+        QVERIFY(!app.questionnaire().isVisible());
+        QVERIFY(!app.ws.exists("test - 1a.csv"));
+        QVERIFY(!app.ws.exists("dotazniky/dotaznik - 1.txt"));
+    } else {
+        QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
+        QCOMPARE(app.session.repetitionCount, count);
+        QVERIFY(app.questionnaire().isVisible());
+    }
+}
+
+void TestSessionStart::linksAreNeverWrittenThrough_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("first per-test file") << "test - 1a.csv";
+    QTest::newRow("questionnaire record") << "dotazniky/dotaznik - 1.txt";
+}
+
+void TestSessionStart::linksAreNeverWrittenThrough()
+{
+    QFETCH(QString, link);
+    SessionApp app(ordersOf(2));
+    TempWorkspace outside;
+    // A dangling link: its target does not exist, but its folder does.
+    if (!QFile::link(outside.path("cil.txt"), app.ws.path(link)))
+        QSKIP("symbolic links are not available here");
+    app.pressTest();
+    QCOMPARE(app.messages.errors.size(), 1);
+    QVERIFY2(app.messages.errors.first().contains(app.ws.path(link)), qPrintable(app.messages.errors.first()));
+    QVERIFY(!outside.exists("cil.txt"));
+    QVERIFY(!app.questionnaire().isVisible());
+    QVERIFY(QFileInfo(app.ws.path(link)).isSymLink());
 }
 
 QTEST_MAIN(TestSessionStart)

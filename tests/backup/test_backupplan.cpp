@@ -31,6 +31,11 @@ void TestBackupPlan::plan_data()
                "dotazniky/pohlavi.png", "dotazniky/vekove_rozlozeni.png", "dotazniky/zkusenosti.png" };
     QTest::newRow("a record or images without a result file go too") << QStringList { "test - 4_1.png",
         "dotazniky/dotaznik - 3.txt" } << QStringList { "dotazniky/dotaznik - 3.txt", "test - 4_1.png" };
+    QTest::newRow("kept abandoned attempts go with their participant") << QStringList { "test - 2.csv",
+        "test - 2b - přerušeno 1.txt", "test - 2a - přerušeno 12.txt", "test - 2_1.png", "dotazniky/dotaznik - 2.txt",
+        "test - 2a - přerušeno 0.txt", "test - 2g - přerušeno 1.txt", "test - 2a - přerušeno 1.csv" }
+        << QStringList { "test - 2.csv", "test - 2_1.png", "test - 2a - přerušeno 12.txt",
+               "test - 2b - přerušeno 1.txt", "dotazniky/dotaznik - 2.txt" };
     QTest::newRow("never a per-test file or a name the program does not write") << QStringList { "test - 3a.csv",
         "test - 3f.csv", "test - 03.csv", "test - 0.csv", "test - 3_7.png", "test - 3_0.png", "test - 3.csv.bak",
         "Test - 3.csv", "test - 3.CSV", "test -3.csv", "notes.csv", "zatrzitko.png", "vzorky1/data",

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QtTest>
+#include <fstream>
 
 namespace {
 
@@ -78,6 +79,7 @@ private slots:
     void applyOrRefuse_data();
     void applyOrRefuse();
     void missingSetFolderTouchesNothing();
+    void nameThatIsNotUtf8IsListedAndNamed();
     void folderChangedSinceOpening();
     void folderInTheWayOfARename();
     void failingRenamesRollBack_data();
@@ -214,6 +216,29 @@ void TestAssignment::missingSetFolderTouchesNothing()
     QCOMPARE(snapshot(ws), before);
     QVERIFY(!ws.exists("vzorky1/data"));
     QVERIFY(!ws.exists("vzorky5"));
+}
+
+void TestAssignment::nameThatIsNotUtf8IsListedAndNamed()
+{
+    TempWorkspace ws;
+    makeWorkspace(ws, {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"});
+    // A sixth recording named on an old Latin-1 system: "nahrávka.wav" with the byte E1 for "á".
+    const QByteArray latin1 = QFile::encodeName(ws.path("vzorky2")) + "/nahr\xe1vka.wav";
+    {
+        std::ofstream file(latin1.toStdString(), std::ios::binary);
+        file << "RIFF";
+        QVERIFY(file.good());
+    }
+    const Workspace workspace(ws.root());
+    const QString shown = QStringLiteral("nahr\uFFFDvka.wav");
+    QCOMPARE(workspace.listFiles("vzorky2", "*.wav"), QStringList({ "a.wav", "b.wav", "c.wav", "d.wav", "e.wav", shown }));
+
+    const PreparationOutcome outcome = prepareSamples(workspace, proposedAssignment(workspace), 3, 42);
+    QCOMPARE(outcome.step, PreparationOutcome::Step::Refused);
+    QVERIFY2(outcome.message.contains("vzorky2: neplatný název souboru „" + shown + "“"), qPrintable(outcome.message));
+    QVERIFY2(!outcome.message.contains("jen 5"), qPrintable(outcome.message));
+    QVERIFY(!ws.exists("vzorky1/data"));
+    QVERIFY(ws.exists("vzorky2/a.wav"));
 }
 
 void TestAssignment::folderChangedSinceOpening()

@@ -533,6 +533,12 @@ void TestPreparationWindows::storedDataUnreadable_data()
     QTest::newRow("count not a number") << QByteArray("opakovani testu:\r\nabc\r\n") << "je poškozený";
     QTest::newRow("count zero") << QByteArray("opakovani testu:\r\n0\r\n") << "je poškozený";
     QTest::newRow("count too large") << QByteArray("opakovani testu:\r\n2001\r\n") << "je poškozený";
+    QTest::newRow("a sample twice") << QByteArray("opakovani testu:\r\n1\r\n -- TEST 1 --\r\n1\r\n1\r\n3\r\n4\r\n5\r\n")
+                                    << "opakování 1 ";
+    QTest::newRow("a path for a sample")
+        << QByteArray("opakovani testu:\r\n1\r\n -- TEST 1 --\r\n../../etc/passwd\r\n2\r\n3\r\n4\r\n5\r\n")
+        << "opakování 1 ";
+    QTest::newRow("cut short") << QByteArray("opakovani testu:\r\n1\r\n -- TEST 1 --\r\n1\r\n2\r\n") << "opakování 1 ";
 }
 
 void TestPreparationWindows::storedDataUnreadable()

@@ -249,6 +249,9 @@ void TestChartsWindow::stopsWithoutWriting_data()
     QTest::newRow("summary cannot be written") << "csvfolder"
                                                << ""
                                                << "dotazniky.csv";
+    QTest::newRow("an image cannot be written") << "pngfolder"
+                                                << ""
+                                                << "zkusenosti.png";
 }
 
 void TestChartsWindow::stopsWithoutWriting()
@@ -282,11 +285,21 @@ void TestChartsWindow::stopsWithoutWriting()
         ws.write("dotazniky/dotaznik - 3.txt",
             "-- muz --\r\nx\r\n-- zena --\r\n0\r\n-- vek --\r\n20\r\n"
             "-- zkusenosti ano --\r\n1\r\n-- zkusenosti ne --\r\n0\r\n");
-    } else if (damage == "csvfolder") {
-        QFile::remove(ws.path("dotazniky/dotazniky.csv"));
-        ws.mkdir("dotazniky/dotazniky.csv");
-        before.remove("dotazniky/dotazniky.csv");
+    } else if (damage == "csvfolder" || damage == "pngfolder") {
+        // A new listener to count, and one of the files cannot be written.
+        writeRecord(ws, 3, 'm', "30", 'y');
+        const QString blocked = damage == "csvfolder" ? "dotazniky/dotazniky.csv" : "dotazniky/zkusenosti.png";
+        QFile::remove(ws.path(blocked));
+        ws.mkdir(blocked);
+        before.remove(blocked);
+        if (damage == "pngfolder") {
+            // Written before the failing image.
+            before.remove("dotazniky/dotazniky.csv");
+            before.remove("dotazniky/pohlavi.png");
+        }
     }
+    const QVector<qreal> bars = barsOf(form.Chart3BarSeries1);
+    const QVector<Slice> experience = slicesOf(form.Chart2PieSeries1);
 
     app.messages.clear();
     QVERIFY(!form.evaluate());
@@ -297,8 +310,12 @@ void TestChartsWindow::stopsWithoutWriting()
         QVERIFY2(app.messages.errors.first().contains(errorNames), qPrintable(app.messages.errors.first()));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(ws.read(it.key()) == it.value(), qPrintable(it.key() + " changed"));
-    if (damage == "badflag")
+    // The open window never shows counts that did not reach the files.
+    if (damage != "remove" && damage != "rmdir") {
         QCOMPARE(slicesOf(form.Chart1PieSeries1), slices);
+        QCOMPARE(slicesOf(form.Chart2PieSeries1), experience);
+        QCOMPARE(barsOf(form.Chart3BarSeries1), bars);
+    }
 }
 
 void TestChartsWindow::pieMarksWhole_data()

@@ -134,6 +134,20 @@ void TestStatistics::stops_data()
         << true
         << QStringList { "dotaznik - 3.txt:-- muz --\n1\n-- zena --\n-1\n-- vek --\n20\n-- a --\n1\n-- n --\n0\n" }
         << failed << QStringList { "dotaznik - 3.txt", "-1" };
+    QTest::newRow("flag line 2, a number but no flag")
+        << true
+        << QStringList { "dotaznik - 1.txt=m,20,y",
+               "dotaznik - 2.txt:-- muz --\n2\n-- zena --\n0\n-- vek --\n20\n-- a --\n1\n-- n --\n0\n" }
+        << failed << QStringList { "dotaznik - 2.txt", "na řádku 2 ", "„2“" };
+    QTest::newRow("flags that would overflow a 32-bit count")
+        << true
+        << QStringList { "dotaznik - 1.txt:-- muz --\n2147483647\n-- zena --\n0\n-- vek --\n20\n-- a --\n1\n-- n --\n0\n",
+               "dotaznik - 2.txt:-- muz --\n2147483647\n-- zena --\n0\n-- vek --\n20\n-- a --\n1\n-- n --\n0\n" }
+        << failed << QStringList { "dotaznik - 1.txt", "2147483647" };
+    QTest::newRow("a flag text holding %1 is quoted as it stands")
+        << true
+        << QStringList { "dotaznik - 4.txt:-- muz --\n1\n-- zena --\n0\n-- vek --\n20\n-- a --\n%1\n-- n --\n0\n" }
+        << failed << QStringList { "Dotazník „dotazniky/dotaznik - 4.txt“ je poškozený: na řádku 8 má být 0 nebo 1, je tam „%1“." };
     QTest::newRow("record cut short") << true
                                       << QStringList { "dotaznik - 1.txt=m,20,y",
                                              "dotaznik - 5.txt:-- muz --\n1\n-- zena --\n0\n" }

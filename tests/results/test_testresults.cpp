@@ -158,6 +158,9 @@ void TestTestResults::refused_data()
                                      << QStringList{"„5,1“", "sloupci 5"};
     QTest::newRow("below the scale") << QStringList{kHeader, R"(1,"0,9","1,0","1,0","1,0","1,0",)"} << 1
                                      << QStringList{"„0,9“"};
+    QTest::newRow("a cell quoting %1 stays as it is")
+        << QStringList{kHeader, R"(1,"%1","1,0","1,0","1,0","1,0",)"} << 1
+        << QStringList{"Text „%1“ ve sloupci 1, řádku 1 souboru „test - 5d.csv“ není hodnocení"};
     QTest::newRow("fewer rows than repetitions") << QStringList{kHeader, good, good} << 3
                                                  << QStringList{"test - 5d.csv", "sloupci 1, řádku 3", "(2)", "(3)"};
     QTest::newRow("header only") << QStringList{kHeader} << 1 << QStringList{"sloupci 1, řádku 1"};

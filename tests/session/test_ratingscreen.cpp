@@ -11,6 +11,10 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
 #endif
@@ -32,6 +36,8 @@ private slots:
     void indicatorsHiddenBySingleTick();
     void singleRepetitionCompletesAtOnce();
     void missingCheckMarkStillCompletes();
+    void unusableCheckMarkStillCompletes_data();
+    void unusableCheckMarkStillCompletes();
     void restartAfterEarlyCloseStartsFreshFile();
     void rowWriteErrorKeepsRepetitionForRetry();
     void nextFileCreationErrorKeepsTestOpen();
@@ -146,12 +152,13 @@ void TestRatingScreen::entriesThatAreNoSampleSoundTheAlert_data()
 void TestRatingScreen::entriesThatAreNoSampleSoundTheAlert()
 {
     QFETCH(QString, entry);
-    QStringList lines = orderFileLines(ordersOf(2, { { 2, 1, 3, 4, 5 } }));
-    lines[10] = entry;
-    SessionApp app(lines);
+    // The session start refuses such an order file; should an entry get into the session all
+    // the same, the screen still plays nothing but the set's own recordings.
+    SessionApp app(ordersOf(2, { { 2, 1, 3, 4, 5 } }));
     app.startAndAnswer();
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
     QCOMPARE(app.session.orderList.size(), 12);
+    app.session.orderList[8] = entry; // position 2 of repetition 2
     app.testButton(1)->click();
     app.confirm();
     app.sound.played.clear();
@@ -279,6 +286,48 @@ void TestRatingScreen::missingCheckMarkStillCompletes()
     QVERIFY(!app.testButton(1)->hasGlyph());
     QVERIFY(app.testButton(2)->isEnabled());
     QVERIFY(app.ws.exists("test - 1b.csv"));
+}
+
+void TestRatingScreen::unusableCheckMarkStillCompletes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("glyph");
+    QTest::newRow("a pipe that nobody writes to") << "pipe" << false;
+    QTest::newRow("a picture of 5500 x 5500 pixels") << "huge" << false;
+    QTest::newRow("a large picture is scaled down once") << "large" << true;
+}
+
+void TestRatingScreen::unusableCheckMarkStillCompletes()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, glyph);
+    SessionApp app(ordersOf(1), false);
+    const QString mark = app.ws.path("zatrzitko.png");
+    if (kind == "pipe") {
+#ifdef Q_OS_UNIX
+        QVERIFY(mkfifo(QFile::encodeName(mark).constData(), 0644) == 0);
+#else
+        QSKIP("no named pipes here");
+#endif
+    } else {
+        const int side = kind == "huge" ? 5500 : 200;
+        QImage image(side, side, QImage::Format_RGB32);
+        image.fill(QColor(0, 160, 0));
+        QVERIFY(image.save(mark));
+    }
+    app.startAndAnswer();
+    app.runTest(1); // would block for ever on the pipe
+    QCOMPARE(app.messages.all, QStringList { "Testování bylo úspěšně dokončeno." });
+    QVERIFY(app.session.testDone[0]);
+    QVERIFY(app.testButton(2)->isEnabled());
+    QCOMPARE(app.testButton(1)->hasGlyph(), glyph);
+    if (glyph) {
+        // The glyph is small, whatever the size of the picture.
+        const QList<QSize> sizes = app.testButton(1)->icon().availableSizes();
+        QCOMPARE(sizes.size(), 1);
+        QVERIFY(sizes.first().width() <= 64 && sizes.first().height() <= 64);
+        QVERIFY(app.testButton(1)->iconSize().width() <= 64);
+    }
 }
 
 void TestRatingScreen::restartAfterEarlyCloseStartsFreshFile()

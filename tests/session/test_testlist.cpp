@@ -3,6 +3,7 @@
 
 #include "sessionfixture.h"
 
+#include <QClipboard>
 #include <QtTest>
 
 static const QByteArray kHeader = "test c.,vzorek 1,vzorek 2,vzorek 3,vzorek 4,vzorek 5\r\n";
@@ -17,6 +18,8 @@ private slots:
     void questionnaireRecord_data();
     void questionnaireRecord();
     void questionnaireRecordWriteError();
+    void pastedAgeStaysOnOneLine_data();
+    void pastedAgeStaysOnOneLine();
     void testListLayout();
     void closeRequestsRefused();
     void sixTestsInTurn();
@@ -160,6 +163,37 @@ void TestTestList::questionnaireRecordWriteError()
     app.questionnaire().Button1->click();
     QCOMPARE(app.ws.read("dotazniky/dotaznik - 1.txt").count("\r\n"), 10);
     QVERIFY(app.testList().isVisible());
+}
+
+void TestTestList::pastedAgeStaysOnOneLine_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("age");
+    QTest::newRow("CR LF") << "25\r\nx" << "25  x";
+    QTest::newRow("LF and a tab") << "2\n5\t" << "2 5 ";
+    QTest::newRow("line separator") << QString("3") + QChar(0x2028) + "0" << "3 0";
+}
+
+void TestTestList::pastedAgeStaysOnOneLine()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, age);
+    SessionApp app(ordersOf(1));
+    app.pressTest();
+    TForm6 &form = app.questionnaire();
+    form.RadioButton1->click();
+    form.RadioButton3->click();
+    QGuiApplication::clipboard()->setText(pasted);
+    QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
+    form.ComboBox1->lineEdit()->selectAll();
+    form.ComboBox1->lineEdit()->paste();
+    QCOMPARE(form.ComboBox1->currentText(), age);
+    form.Button1->click();
+    QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
+    QCOMPARE(app.ws.read("dotazniky/dotaznik - 1.txt"),
+        encodeLines({ "-- muz --", "1", "-- zena --", "0", "-- vek --", age, "-- zkusenosti ano --", "1",
+            "-- zkusenosti ne --", "0" }));
+    QCOMPARE(app.session.answers.age, age);
 }
 
 void TestTestList::testListLayout()
