@@ -18,36 +18,23 @@ double betaContinuedFraction(double a, double b, double x)
     const double qab = a + b;
     const double qap = a + 1.0;
     const double qam = a - 1.0;
+    const auto nonZero = [](double v) { return std::fabs(v) < kTiny ? kTiny : v; };
     double c = 1.0;
-    double d = 1.0 - qab * x / qap;
-    if (std::fabs(d) < kTiny)
-        d = kTiny;
-    d = 1.0 / d;
+    double d = 1.0 / nonZero(1.0 - qab * x / qap);
     double h = d;
-    for (int m = 1; m <= kMaxTerms; ++m) {
-        const int m2 = 2 * m;
-        // Even step.
-        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
-        d = 1.0 + aa * d;
-        if (std::fabs(d) < kTiny)
-            d = kTiny;
-        c = 1.0 + aa / c;
-        if (std::fabs(c) < kTiny)
-            c = kTiny;
-        d = 1.0 / d;
-        h *= d * c;
-        // Odd step.
-        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
-        d = 1.0 + aa * d;
-        if (std::fabs(d) < kTiny)
-            d = kTiny;
-        c = 1.0 + aa / c;
-        if (std::fabs(c) < kTiny)
-            c = kTiny;
-        d = 1.0 / d;
+    // One step of the modified Lentz method with the coefficient aa; returns the factor by which
+    // it changed the fraction.
+    const auto step = [&](double aa) {
+        d = 1.0 / nonZero(1.0 + aa * d);
+        c = nonZero(1.0 + aa / c);
         const double delta = d * c;
         h *= delta;
-        if (std::fabs(delta - 1.0) < kEpsilon)
+        return delta;
+    };
+    for (int m = 1; m <= kMaxTerms; ++m) {
+        const int m2 = 2 * m;
+        step(m * (b - m) * x / ((qam + m2) * (a + m2)));
+        if (std::fabs(step(-(a + m) * (qab + m) * x / ((a + m2) * (qap + m2))) - 1.0) < kEpsilon)
             break;
     }
     return h;
