@@ -5,6 +5,9 @@
 
 class QWidget;
 
+// The least width of a box titled `title`, so that window managers show the whole title.
+int minimumMessageBoxWidth(const QString &title);
+
 class QtMessageService : public MessageService
 {
 public:

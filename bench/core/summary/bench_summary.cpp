@@ -1,6 +1,6 @@
 // Study summary: reading every result file, the statistics and listener consistency of all six
-// tests, and the export (three CSV files and six chart images handed in). Chart rendering is not
-// part of the core and not measured: six placeholder images of the charts' size are handed in.
+// tests, the six box-plot charts built and rendered as the window shows them, and the export
+// (three CSV files and the six chart images).
 // Each configuration runs in a child process of its own, so that its peak memory (VmHWM) is its
 // own; the child writes the result files first (not timed).
 // Targets: 200 listeners with N = 20 at most 300 ms median; 100 listeners with N = 2000 at most 3 s
@@ -13,15 +13,19 @@
 #include "core/summary/studyexport.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/resultfile.h"
+#include "platform/chartimage.h"
+#include "platform/studychart.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QChart>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 static double threadCpuMs()
@@ -92,15 +96,7 @@ static int runChild(int listeners, int repetitions, int runs)
     TempWorkspace ws;
     for (int p = 1; p <= listeners; ++p)
         ws.write(QStringLiteral("test - %1.csv").arg(p), resultFile(p, repetitions));
-    // Placeholder chart images of the charts' size; rendering them is the window's part.
-    std::array<QImage, 6> images;
-    for (int t = 0; t < 6; ++t) {
-        images[size_t(t)] = QImage(256, 432, QImage::Format_RGB32);
-        images[size_t(t)].fill(QColor(255, 255, 255 - 30 * t));
-    }
-    const ChartImageSource charts = [&images](int test) { return images[size_t(test - 1)]; };
-
-    std::vector<double> total, cpu, read, analyse, exported;
+    std::vector<double> total, cpu, read, analyse, drawn, exported;
     for (int run = 0; run <= runs; ++run) { // run 0 warms up and is not counted
         QElapsedTimer timer;
         const double cpuStart = threadCpuMs();
@@ -108,12 +104,22 @@ static int runChild(int listeners, int repetitions, int runs)
         const StudySummary summary = readStudy(ws.root(), true);
         const double readMs = timer.nsecsElapsed() / 1e6;
         double checksum = 0;
+        std::array<std::array<SampleStatistics, kStudySamples>, kStudyTests> statistics;
         for (int test = 1; test <= 6; ++test) {
-            for (const SampleStatistics &s : statisticsFor(summary, test))
+            statistics[size_t(test - 1)] = statisticsFor(summary, test);
+            for (const SampleStatistics &s : statistics[size_t(test - 1)])
                 checksum += s.mean.value_or(0) + s.ciHigh.value_or(0);
         }
         const QVector<ListenerConsistency> consistency = listenerConsistency(summary);
         const double analyseMs = timer.nsecsElapsed() / 1e6 - readMs;
+        std::array<QImage, kStudyTests> images;
+        for (int test = 1; test <= 6; ++test) {
+            std::unique_ptr<QChart> chart(buildStudyChart(test, statistics[size_t(test - 1)]));
+            chart->resize(studyChartSize());
+            images[size_t(test - 1)] = renderChart(chart.get(), studyChartSize());
+        }
+        const double drawnMs = timer.nsecsElapsed() / 1e6 - readMs - analyseMs;
+        const ChartImageSource charts = [&images](int test) { return images[size_t(test - 1)]; };
         const Status status = exportStudy(ws.root(), summary, charts);
         const double ms = timer.nsecsElapsed() / 1e6;
         const double cpuMs = threadCpuMs() - cpuStart;
@@ -127,29 +133,30 @@ static int runChild(int listeners, int repetitions, int runs)
             cpu.push_back(cpuMs);
             read.push_back(readMs);
             analyse.push_back(analyseMs);
-            exported.push_back(ms - readMs - analyseMs);
+            drawn.push_back(drawnMs);
+            exported.push_back(ms - readMs - analyseMs - drawnMs);
         }
     }
-    std::printf("%d %d %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", listeners, repetitions, median(total),
+    std::printf("%d %d %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", listeners, repetitions, median(total),
                 *std::max_element(total.begin(), total.end()), median(cpu), median(read), median(analyse),
-                median(exported), peakMegabytes());
+                median(drawn), median(exported), peakMegabytes());
     return 0;
 }
 
 int main(int argc, char *argv[])
 {
     if (argc > 4 && QByteArray(argv[1]) == "--child") {
-        QGuiApplication app(argc, argv); // PNG encoding
+        QApplication app(argc, argv); // charts and PNG encoding
         return runChild(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
     }
     QCoreApplication app(argc, argv);
-    std::printf("study summary: read + statistics + consistency + export (chart rendering not included;\n"
-                "six placeholder 256 x 432 images are handed to the export); each row in its own process\n");
+    std::printf("study summary: read + statistics + consistency + six charts drawn + export; each row in\n"
+                "its own process\n");
     QFile loadAverage(QStringLiteral("/proc/loadavg"));
     if (loadAverage.open(QIODevice::ReadOnly))
         std::printf("machine load average at start: %s\n", loadAverage.readAll().trimmed().constData());
-    std::printf("%9s %5s %9s %8s %8s %8s %8s %8s %8s %8s\n", "listeners", "N", "ratings", "median", "max",
-                "CPU", "read", "analyse", "export", "peak MB");
+    std::printf("%9s %5s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "listeners", "N", "ratings", "median", "max",
+                "CPU", "read", "analyse", "charts", "export", "peak MB");
     struct Config
     {
         int listeners, repetitions, runs;
@@ -173,13 +180,13 @@ int main(int argc, char *argv[])
             return 1;
         }
         const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-        if (f.size() != 9) {
+        if (f.size() != 10) {
             std::printf("unexpected output\n");
             return 1;
         }
-        std::printf("%9s %5s %9d %8s %8s %8s %8s %8s %8s %8s\n", f[0].constData(), f[1].constData(),
+        std::printf("%9s %5s %9d %8s %8s %8s %8s %8s %8s %8s %8s\n", f[0].constData(), f[1].constData(),
                     config.listeners * config.repetitions * 30, f[2].constData(), f[3].constData(), f[4].constData(),
-                    f[5].constData(), f[6].constData(), f[7].constData(), f[8].constData());
+                    f[5].constData(), f[6].constData(), f[7].constData(), f[8].constData(), f[9].constData());
     }
     std::printf("times in ms (median of the runs after one warm-up; CPU = this thread's CPU time)\n");
     std::printf("targets: 200 listeners, N = 20: median <= 300 ms; 100 listeners, N = 2000: <= 3000 ms and "

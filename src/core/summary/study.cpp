@@ -458,5 +458,5 @@ QString listenerLabel(const ListenerData &listener)
 {
     if (listener.source.isEmpty())
         return QString::number(listener.participant);
-    return QStringLiteral("%1 / %2").arg(listener.source).arg(listener.participant);
+    return QStringLiteral("%1 / %2").arg(listener.source, QString::number(listener.participant));
 }

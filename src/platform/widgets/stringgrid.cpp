@@ -64,6 +64,8 @@ StringGrid::StringGrid(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab leaves the grid for the window's next control; the arrow keys move within it.
+    setTabKeyNavigation(false);
     setColCount(1);
 }
 

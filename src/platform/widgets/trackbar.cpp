@@ -15,6 +15,14 @@ TrackBar::TrackBar(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+QString TrackBar::valueText(int value, int divisor)
+{
+    int decimals = 0;
+    for (int d = divisor; d >= 10; d /= 10)
+        ++decimals;
+    return QString::number(double(value) / qMax(1, divisor), 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 void TrackBar::setSelStart(int value)
 {
     m_selStart = value;

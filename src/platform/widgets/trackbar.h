@@ -18,6 +18,13 @@ public:
     int selStart() const { return m_selStart; }
     int selEnd() const { return m_selEnd; }
 
+    // The slider's units per value it stands for: 10 for a rating held in tenths, so that a
+    // screen reader reads 35 as "3,5". 1 (the default) reads the value as it is.
+    void setValueDivisor(int divisor) { m_divisor = qMax(1, divisor); }
+    int valueDivisor() const { return m_divisor; }
+    // `value` / `divisor` with as many decimals as the divisor has zeros, decimal comma.
+    static QString valueText(int value, int divisor);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     // Ignored (passed on to the window) unless the slider has the focus.
@@ -26,4 +33,5 @@ protected:
 private:
     int m_selStart = 0;
     int m_selEnd = 0;
+    int m_divisor = 1;
 };

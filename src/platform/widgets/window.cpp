@@ -4,6 +4,10 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace {
+const char *const kProgramWindowProperty = "programWindow";
+}
+
 void configureWindow(QWidget *window, const QString &caption, int width, int height, TitleButtons buttons)
 {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -20,6 +24,12 @@ void configureWindow(QWidget *window, const QString &caption, int width, int hei
     window->setWindowFlags(flags);
     window->setWindowTitle(caption);
     window->setFixedSize(width, height);
+    window->setProperty(kProgramWindowProperty, true);
+}
+
+bool isProgramWindow(const QWidget *widget)
+{
+    return widget->property(kProgramWindowProperty).toBool();
 }
 
 void centerOnScreen(QWidget *window)

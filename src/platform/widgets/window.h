@@ -14,6 +14,8 @@ enum class TitleButtons {
 
 // Fixed client area `width` × `height`, caption, title-bar buttons.
 void configureWindow(QWidget *window, const QString &caption, int width, int height, TitleButtons buttons);
+// True for a window made by configureWindow: one of the program's own windows.
+bool isProgramWindow(const QWidget *widget);
 // Centres the window on its screen.
 void centerOnScreen(QWidget *window);
 // Shows a window that blocks every other window of the program until it closes. It returns at

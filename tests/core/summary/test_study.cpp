@@ -55,6 +55,10 @@ void TestStudy::ratingsAndPositionsReadBack()
     QCOMPARE(backup.repetitions, 1);
     QCOMPARE(backup.rating(6, 1, 5), other(6, 1, 5));
     QCOMPARE(listenerLabel(backup), QStringLiteral("zaloha_vysledku_07.03.2016 14-05 / 1"));
+    // A folder name with a per cent sign is shown as it is, not as a placeholder.
+    ListenerData oddlyNamed = backup;
+    oddlyNamed.source = QStringLiteral("zaloha_vysledku_%2");
+    QCOMPARE(listenerLabel(oddlyNamed), QStringLiteral("zaloha_vysledku_%2 / 1"));
 
     // Without the backups only the root's listener is read.
     QCOMPARE(readStudy(ws.root(), false).listeners.size(), 1);

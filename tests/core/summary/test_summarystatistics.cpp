@@ -5,6 +5,7 @@
 #include "core/summary/consistency.h"
 #include "core/summary/samplestatistics.h"
 #include "core/summary/summaryformat.h"
+#include "core/summary/summarytables.h"
 
 #include <QtTest>
 #include <cmath>
@@ -25,6 +26,7 @@ private slots:
     void consistencyCases();
     void consistencyLikeASecondImplementation();
     void listenersWhoDoNotDiscriminateComeFirst();
+    void sampleTableTexts();
     void numberTexts_data();
     void numberTexts();
 };
@@ -263,6 +265,39 @@ void TestSummaryStatistics::listenersWhoDoNotDiscriminateComeFirst()
     }
     QCOMPARE(order, (QStringList{"2", "3", "1", "4"}));
     QCOMPARE(flags, (QStringList{"anaana 2 1", "aaaaan 1 0", "aaaaaa 0 0", "------ 0 0"}));
+
+    // The window's listener table: same order, only listener 2 marked, N = 1 has empty cells.
+    const SummaryTable shown = listenerTable(summary, table);
+    QCOMPARE(shown.header.size(), 14);
+    QCOMPARE(shown.header.at(3), QStringLiteral("test 2: SD"));
+    QCOMPARE(shown.header.at(4), QStringLiteral("test 2: rozlišuje"));
+    QCOMPARE(shown.rows.size(), 4);
+    QCOMPARE(shown.marked, (QVector<bool>{true, false, false, false}));
+    QStringList labels;
+    for (const QStringList &row : shown.rows) {
+        QCOMPARE(row.size(), shown.header.size());
+        labels << row.first();
+    }
+    QCOMPARE(labels, order);
+    QCOMPARE(shown.rows[0].mid(3, 2), (QStringList{decimalComma(table[0].tests[1].pooledSd, 2), "ne"}));
+    QCOMPARE(shown.rows[0].last(), QStringLiteral("2"));
+    QCOMPARE(shown.rows[3].mid(1, 12), QStringList(12, QString()));
+}
+
+void TestSummaryStatistics::sampleTableTexts()
+{
+    // {1..5}: mean 3, SD 1,5811, CI 3 -+ 1,9632; one listener: no SD, no CI; none: only n.
+    const SummaryTable shown = sampleTable({describeValues({1, 2, 3, 4, 5}), describeValues({4.25}),
+                                            describeValues({}), describeValues({2, 2.5}),
+                                            describeValues({1.005, 1.015, 1.025})});
+    QCOMPARE(shown.header.size(), 11);
+    QCOMPARE(shown.rows.size(), 5);
+    QCOMPARE(shown.rows[0],
+             (QStringList{"1", "5", "3,00", "1,58", "1,04", "4,96", "3,00", "2,00", "4,00", "1,00", "5,00"}));
+    QCOMPARE(shown.rows[1], (QStringList{"2", "1", "4,25", "", "", "", "4,25", "4,25", "4,25", "4,25", "4,25"}));
+    QCOMPARE(shown.rows[2], (QStringList{"3", "0", "", "", "", "", "", "", "", "", ""}));
+    QCOMPARE(shown.rows[3].mid(6, 3), (QStringList{"2,25", "2,13", "2,38"}));
+    QCOMPARE(shown.marked, QVector<bool>(5, false));
 }
 
 void TestSummaryStatistics::numberTexts_data()
