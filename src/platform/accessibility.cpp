@@ -6,9 +6,50 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDialog>
+#include <QLabel>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
+
+const char kDecorativeProperty[] = "accessibleDecorative";
+const char kCounterNounProperty[] = "accessibleCounterNoun";
+
+// A drawn rule or other decoration: present for the layout only, never read.
+class DecorativeAccessible : public QAccessibleWidget
+{
+public:
+    explicit DecorativeAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Separator)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        return s;
+    }
+    QString text(QAccessible::Text) const override { return QString(); }
+};
+
+// A label showing "a/b", read with the noun that says what is counted.
+class CounterAccessible : public QAccessibleWidget
+{
+public:
+    explicit CounterAccessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const auto *label = static_cast<const QLabel *>(widget());
+            return counterSpeech(label->property(kCounterNounProperty).toString(), label->text());
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
 
 // A top-level window: a frame, or a dialog while it blocks the others.
 class WindowAccessible : public QAccessibleWidget
@@ -66,6 +107,10 @@ QAccessibleInterface *programFactory(const QString &className, QObject *object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    if (widget->property(kDecorativeProperty).toBool())
+        return new DecorativeAccessible(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget); label && label->property(kCounterNounProperty).isValid())
+        return new CounterAccessible(label);
     if (className == QLatin1String("TrackBar"))
         return new TrackBarAccessible(static_cast<TrackBar *>(widget));
     // Only the program's own windows (made by configureWindow); message boxes, menus and tool
@@ -80,4 +125,23 @@ QAccessibleInterface *programFactory(const QString &className, QObject *object)
 void installAccessibility()
 {
     QAccessible::installFactory(programFactory);
+}
+
+void markDecorative(QWidget *widget)
+{
+    widget->setProperty(kDecorativeProperty, true);
+}
+
+void readAsCounter(QLabel *label, const QString &noun)
+{
+    label->setProperty(kCounterNounProperty, noun);
+}
+
+QString counterSpeech(const QString &noun, const QString &shown)
+{
+    static const QRegularExpression counter(QStringLiteral("^(\\d+)/(\\d+)$"));
+    const QRegularExpressionMatch match = counter.match(shown);
+    if (!match.hasMatch())
+        return shown;
+    return QStringLiteral("%1 %2 z %3").arg(noun, match.captured(1), match.captured(2));
 }

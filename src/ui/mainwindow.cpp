@@ -2,6 +2,7 @@
 
 #include "app/questionnaireevaluation.h"
 #include "app/sessionstart.h"
+#include "ui/accessiblenames.h"
 #include "ui/backupwindow.h"
 #include "platform/widgets/window.h"
 #include "ui/preparationwindow.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow(Services &services, Windows &forms)
     connect(Button3, &QPushButton::clicked, this, &MainWindow::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &MainWindow::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &MainWindow::Button5Click);
+    describeMainWindow(this);
 
     const Readiness readiness = m_services.workspace.readiness();
     if (readiness.ready)

@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "platform/widgets/window.h"
+#include "ui/accessiblenames.h"
 #include "ui/testlist.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/textio.h"
@@ -109,6 +110,7 @@ QuestionnaireForm::QuestionnaireForm(Services &services, Windows &forms)
     Button1->setGeometry(92, 304, 161, 41);
 
     connect(Button1, &QPushButton::clicked, this, &QuestionnaireForm::Button1Click);
+    describeQuestionnaire(this);
     resetForSession();
 }
 

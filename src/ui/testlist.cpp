@@ -51,6 +51,7 @@ void TestList::resetForSession()
 {
     for (BitBtn *button : m_testButtons) {
         button->setGlyph(QPixmap());
+        button->setAccessibleDescription(QString());
         button->setEnabled(button == BitBtn1);
     }
     BitBtn7->setEnabled(false);
@@ -67,6 +68,8 @@ void TestList::testCompleted(int test)
     // A missing, unreadable or unusable picture only leaves the button without its glyph.
     const QImage mark = loadCheckMark(m_services.workspace.path(QLatin1String(names::checkMark())));
     m_testButtons[test - 1]->setGlyph(QPixmap::fromImage(mark));
+    // Said by a screen reader whether or not the check mark could be drawn.
+    m_testButtons[test - 1]->setAccessibleDescription(QStringLiteral("splněno"));
     if (test < 6)
         m_testButtons[test]->setEnabled(true);
     if (m_services.session.testDone[5])
