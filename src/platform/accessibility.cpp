@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
@@ -14,6 +15,16 @@ namespace {
 
 const char kDecorativeProperty[] = "accessibleDecorative";
 const char kCounterNounProperty[] = "accessibleCounterNoun";
+const char kNamedBoxProperty[] = "accessibleNamedBox";
+
+// A widget is asked for its interface as soon as it is built (a label's setText reports the
+// change), and the interface made then is kept. After a mark that changes which interface the
+// widget gets, the kept one is dropped, so that the next question makes the right one.
+void dropKeptInterface(QWidget *widget)
+{
+    if (QAccessibleInterface *kept = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(kept));
+}
 
 // A drawn rule or other decoration: present for the layout only, never read.
 class DecorativeAccessible : public QAccessibleWidget
@@ -31,6 +42,32 @@ public:
         return s;
     }
     QString text(QAccessible::Text) const override { return QString(); }
+};
+
+// A combo box named for what it asks ("věk"), whose value is its text. On Linux Qt names a
+// combo box by its current text, so a reader would announce the age box as "20".
+class NamedComboBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit NamedComboBoxAccessible(QComboBox *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = box()->isEditable();
+        return s;
+    }
+
+private:
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
 };
 
 // A label showing "a/b", read with the noun that says what is counted.
@@ -111,6 +148,8 @@ QAccessibleInterface *programFactory(const QString &className, QObject *object)
         return new DecorativeAccessible(widget);
     if (auto *label = qobject_cast<QLabel *>(widget); label && label->property(kCounterNounProperty).isValid())
         return new CounterAccessible(label);
+    if (auto *box = qobject_cast<QComboBox *>(widget); box && box->property(kNamedBoxProperty).toBool())
+        return new NamedComboBoxAccessible(box);
     if (className == QLatin1String("TrackBar"))
         return new TrackBarAccessible(static_cast<TrackBar *>(widget));
     // Only the program's own windows (made by configureWindow); message boxes, menus and tool
@@ -130,11 +169,20 @@ void installAccessibility()
 void markDecorative(QWidget *widget)
 {
     widget->setProperty(kDecorativeProperty, true);
+    dropKeptInterface(widget);
 }
 
 void readAsCounter(QLabel *label, const QString &noun)
 {
     label->setProperty(kCounterNounProperty, noun);
+    dropKeptInterface(label);
+}
+
+void nameComboBox(QComboBox *box, const QString &name)
+{
+    box->setProperty(kNamedBoxProperty, true);
+    box->setAccessibleName(name);
+    dropKeptInterface(box);
 }
 
 QString counterSpeech(const QString &noun, const QString &shown)

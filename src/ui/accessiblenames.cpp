@@ -40,9 +40,10 @@ void describeQuestionnaire(QWidget *window)
     control<QGroupBox>(window, QStringLiteral("RadioGroup2"))
         ->setAccessibleName(QStringLiteral("Mám předchozí zkušenost s testováním?"));
     auto *age = control<QComboBox>(window, QStringLiteral("ComboBox1"));
-    age->setAccessibleName(QStringLiteral("věk"));
-    // The typed text lives in the box's own edit, which a reader announces when it has the
-    // focus; without a name it would be read by its value alone.
+    nameComboBox(age, QStringLiteral("věk"));
+    // The label "věk:" labels the box too (the relation readers on Linux look for), and the
+    // box's own edit, which holds the typed text, is named as well.
+    control<QLabel>(window, QStringLiteral("Label2"))->setBuddy(age);
     if (age->lineEdit())
         age->lineEdit()->setAccessibleName(QStringLiteral("věk"));
 }
