@@ -13,8 +13,7 @@
 namespace {
 
 // The control of `window` named `name`; a missing one is a programming error.
-template <typename T>
-T *control(QWidget *window, const QString &name)
+template <typename T> T *control(QWidget *window, const QString &name)
 {
     T *found = window->findChild<T *>(name);
     Q_ASSERT_X(found, "describe", qPrintable(name));
@@ -51,10 +50,10 @@ void describeQuestionnaire(QWidget *window)
 void describeRatingControls(QWidget *window)
 {
     showKey(control<QPushButton>(window, QStringLiteral("Button1")), QStringLiteral("R"),
-            QStringLiteral("Přehraje referenci"));
+        QStringLiteral("Přehraje referenci"));
     for (int k = 1; k <= 5; ++k) {
         showKey(control<QPushButton>(window, QStringLiteral("Button%1").arg(k + 1)), QString::number(k),
-                QStringLiteral("Přehraje vzorek a přejde na jeho hodnocení"));
+            QStringLiteral("Přehraje vzorek a přejde na jeho hodnocení"));
         auto *track = control<TrackBar>(window, QStringLiteral("TrackBar%1").arg(k));
         track->setAccessibleName(QStringLiteral("Hodnocení vzorku %1").arg(k));
         track->setValueDivisor(10);

@@ -3,13 +3,13 @@
 // results viewer's focus, the names, roles and values a reader gets (asked in-process through
 // QAccessible), and a whole listening session without the mouse.
 
-#include "sessionfixture.h"
 #include "core/workspace/numbers.h"
 #include "platform/accessibility.h"
 #include "platform/widgets/keyboard.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/updown.h"
 #include "platform/widgets/window.h"
+#include "sessionfixture.h"
 #include "ui/backupwindow.h"
 #include "ui/orderreview.h"
 #include "ui/preparationwindow.h"
@@ -26,7 +26,7 @@
 namespace {
 
 // Repetition 2 presents the samples in the order 3, 5, 1, 4, 2 (position 1 plays sample 3 …).
-const QVector<PresentationOrder> kOrders{{1, 2, 3, 4, 5}, {3, 5, 1, 4, 2}};
+const QVector<PresentationOrder> kOrders { { 1, 2, 3, 4, 5 }, { 3, 5, 1, 4, 2 } };
 
 QWidget *focused()
 {
@@ -70,7 +70,7 @@ struct Keyboard
 // when `backwards`).
 QStringList tabWalk(int count, bool backwards = false)
 {
-    QStringList names{focusName()};
+    QStringList names { focusName() };
     for (int i = 0; i < count; ++i) {
         QTest::keyClick(static_cast<QWidget *>(nullptr), backwards ? Qt::Key_Backtab : Qt::Key_Tab);
         names << focusName();
@@ -90,8 +90,8 @@ bool showMainWindow(SessionApp &app)
     return QTest::qWaitForWindowActive(app.forms->mainWindow.get());
 }
 
-QKeyEvent keyEvent(int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                   bool autoRepeat = false)
+QKeyEvent keyEvent(
+    int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
 {
     return QKeyEvent(QEvent::KeyPress, key, modifiers, text, autoRepeat);
 }
@@ -175,7 +175,7 @@ void TestWindowAccess::ratingKeysPlayAndFocusTheSlider()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     app.confirm(); // on to repetition 2: positions 1 … 5 play samples 3, 5, 1, 4, 2
     QCOMPARE(form.Label4->text(), QStringLiteral("2/2"));
-    QLabel *const images[] = {form.Image1, form.Image2, form.Image3, form.Image4, form.Image5};
+    QLabel *const images[] = { form.Image1, form.Image2, form.Image3, form.Image4, form.Image5 };
     Keyboard keys;
 
     struct Case
@@ -188,17 +188,17 @@ void TestWindowAccess::ratingKeysPlayAndFocusTheSlider()
     };
     // Up steps by 0,1; PageUp by the slider's page step (1 on the first slider, 2 on the others).
     const Case cases[] = {
-        {Qt::Key_2, 2, "vzorky1/vzorek_5.wav", Qt::Key_Up, 11},
-        {Qt::Key_1, 1, "vzorky1/vzorek_3.wav", Qt::Key_PageUp, 11},
-        {Qt::Key_5, 5, "vzorky1/vzorek_2.wav", Qt::Key_PageUp, 12},
-        {Qt::Key_3, 3, "vzorky1/vzorek_1.wav", Qt::Key_Up, 11},
+        { Qt::Key_2, 2, "vzorky1/vzorek_5.wav", Qt::Key_Up, 11 },
+        { Qt::Key_1, 1, "vzorky1/vzorek_3.wav", Qt::Key_PageUp, 11 },
+        { Qt::Key_5, 5, "vzorky1/vzorek_2.wav", Qt::Key_PageUp, 12 },
+        { Qt::Key_3, 3, "vzorky1/vzorek_1.wav", Qt::Key_Up, 11 },
     };
     for (const Case &c : cases) {
         const QString label = QStringLiteral("key %1").arg(c.position);
         form.Timer1Timer(); // indicators off, so each key shows its own
         app.sound.played.clear();
         keys.press(c.key);
-        QCOMPARE(app.sound.played, QStringList{app.ws.path(QLatin1String(c.recording))});
+        QCOMPARE(app.sound.played, QStringList { app.ws.path(QLatin1String(c.recording)) });
         for (int k = 0; k < 5; ++k)
             QVERIFY2(images[k]->isVisible() == (k == c.position - 1), qPrintable(label));
         QVERIFY2(form.Timer1->isActive(), qPrintable(label));
@@ -213,7 +213,7 @@ void TestWindowAccess::ratingKeysPlayAndFocusTheSlider()
     form.Timer1Timer();
     app.sound.played.clear();
     keys.press(Qt::Key_R);
-    QCOMPARE(app.sound.played, QStringList{app.ws.path("vzorky1/reference.wav")});
+    QCOMPARE(app.sound.played, QStringList { app.ws.path("vzorky1/reference.wav") });
     QVERIFY(form.Image3->isVisible());
     QCOMPARE(focused(), app.slider(3));
 
@@ -221,7 +221,7 @@ void TestWindowAccess::ratingKeysPlayAndFocusTheSlider()
     form.Button6->setFocus();
     app.sound.played.clear();
     keys.press(Qt::Key_4);
-    QCOMPARE(app.sound.played, QStringList{app.ws.path("vzorky1/vzorek_4.wav")});
+    QCOMPARE(app.sound.played, QStringList { app.ws.path("vzorky1/vzorek_4.wav") });
     QCOMPARE(focused(), app.slider(4));
 
     // A held key sounds once.
@@ -243,8 +243,8 @@ void TestWindowAccess::ratingKeysNeverConfirm()
     const QByteArray before = app.ws.read(app.ratingFile(1));
     Keyboard keys;
     app.pause();
-    for (Qt::Key key : {Qt::Key_1, Qt::Key_Up, Qt::Key_Space, Qt::Key_Return, Qt::Key_R, Qt::Key_5, Qt::Key_Space,
-                        Qt::Key_Return, Qt::Key_Enter})
+    for (Qt::Key key : { Qt::Key_1, Qt::Key_Up, Qt::Key_Space, Qt::Key_Return, Qt::Key_R, Qt::Key_5, Qt::Key_Space,
+             Qt::Key_Return, Qt::Key_Enter })
         keys.press(key);
     QCOMPARE(app.ws.read(app.ratingFile(1)), before);
     QCOMPARE(app.rating().Label4->text(), QStringLiteral("1/2"));
@@ -285,7 +285,7 @@ void TestWindowAccess::tutorialKeysOnlyOnPracticePages()
     keys.press(Qt::Key_Return);
     QVERIFY(tutorial.TrackBar1->isVisible());
     keys.press(Qt::Key_3);
-    QCOMPARE(app.sound.played, QStringList{app.ws.path("zvuk_napoveda/v3.wav")});
+    QCOMPARE(app.sound.played, QStringList { app.ws.path("zvuk_napoveda/v3.wav") });
     QVERIFY(tutorial.Image3->isVisible());
     QCOMPARE(focused(), tutorial.TrackBar3);
     keys.times(5, Qt::Key_Up);
@@ -304,19 +304,21 @@ void TestWindowAccess::tabOrder_data()
     QTest::addColumn<QStringList>("forward");
     // Each walk starts where the focus stands when the window opens and goes once round.
     QTest::newRow("main window") << "main"
-                                 << QStringList{"Button1", "Button2", "Button3", "Button4", "Button5", "Button1"};
-    QTest::newRow("questionnaire")
-        << "questionnaire" << QStringList{"RadioButton1", "ComboBox1", "RadioButton3", "Button1", "RadioButton1"};
-    QTest::newRow("test list, test 1 due") << "testlist" << QStringList{"BitBtn1", "BitBtn1"};
-    QTest::newRow("rating screen")
-        << "rating"
-        << QStringList{"TrackBar1", "Button3", "TrackBar2", "Button4", "TrackBar3", "Button5", "TrackBar4", "Button6",
-                       "TrackBar5", "Button7", "Button1", "Button2", "TrackBar1"};
-    QTest::newRow("tutorial start") << "tutorial" << QStringList{"Button8", "Button9", "Button8"};
+                                 << QStringList { "Button1", "Button2", "Button3", "Button4", "Button5", "Button1" };
+    QTest::newRow("questionnaire") << "questionnaire"
+                                   << QStringList { "RadioButton1", "ComboBox1", "RadioButton3", "Button1",
+                                          "RadioButton1" };
+    QTest::newRow("test list, test 1 due") << "testlist" << QStringList { "BitBtn1", "BitBtn1" };
+    QTest::newRow("rating screen") << "rating"
+                                   << QStringList { "TrackBar1", "Button3", "TrackBar2", "Button4", "TrackBar3",
+                                          "Button5", "TrackBar4", "Button6", "TrackBar5", "Button7", "Button1",
+                                          "Button2", "TrackBar1" };
+    QTest::newRow("tutorial start") << "tutorial" << QStringList { "Button8", "Button9", "Button8" };
     QTest::newRow("preparation: the grid lets Tab go")
-        << "preparation" << QStringList{"StringGrid1", "Edit1", "Button1", "Button2", "StringGrid1"};
-    QTest::newRow("order review") << "review" << QStringList{"Button1", "Button2", "StringGrid1", "Edit1", "Button1"};
-    QTest::newRow("backup") << "backup" << QStringList{"Button1", "Button2", "Button1"};
+        << "preparation" << QStringList { "StringGrid1", "Edit1", "Button1", "Button2", "StringGrid1" };
+    QTest::newRow("order review") << "review"
+                                  << QStringList { "Button1", "Button2", "StringGrid1", "Edit1", "Button1" };
+    QTest::newRow("backup") << "backup" << QStringList { "Button1", "Button2", "Button1" };
 }
 
 void TestWindowAccess::tabOrder()
@@ -420,7 +422,7 @@ void TestWindowAccess::viewerFocusFollowsTheShownTable()
         keys.press(Qt::Key_Tab);
         ring << focused();
     }
-    QCOMPARE(ring, (QList<QWidget *>{previous, next, viewer.grid(1)}));
+    QCOMPARE(ring, (QList<QWidget *> { previous, next, viewer.grid(1) }));
 
     // The arrow pressed by keyboard keeps the focus, so it can be pressed again.
     keys.press(Qt::Key_Tab);
@@ -461,8 +463,8 @@ void TestWindowAccess::readerNamesMainWindow()
     QAccessibleInterface *window = reader(&main);
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Testování 2.0.6"));
-    const QStringList captions{"Test", "Příprava vzorků", "Nápověda", "Vyhodnocení dotaz.", "Záloha dat"};
-    QPushButton *const buttons[] = {main.Button1, main.Button2, main.Button3, main.Button4, main.Button5};
+    const QStringList captions { "Test", "Příprava vzorků", "Nápověda", "Vyhodnocení dotaz.", "Záloha dat" };
+    QPushButton *const buttons[] = { main.Button1, main.Button2, main.Button3, main.Button4, main.Button5 };
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(reader(buttons[i])->role(), QAccessible::Button);
         QCOMPARE(reader(buttons[i])->text(QAccessible::Name), captions[i]);
@@ -494,14 +496,14 @@ void TestWindowAccess::readerNamesQuestionnaire()
         const char *name;
     };
     const Expected controls[] = {
-        {form.RadioGroup1, QAccessible::Grouping, "pohlaví"},
-        {form.RadioButton1, QAccessible::RadioButton, "muž"},
-        {form.RadioButton2, QAccessible::RadioButton, "žena"},
-        {form.ComboBox1, QAccessible::ComboBox, "věk"},
-        {form.RadioGroup2, QAccessible::Grouping, "Mám předchozí zkušenost s testováním?"},
-        {form.RadioButton3, QAccessible::RadioButton, "ano"},
-        {form.RadioButton4, QAccessible::RadioButton, "ne"},
-        {form.Button1, QAccessible::Button, "Uložit a spustit test"},
+        { form.RadioGroup1, QAccessible::Grouping, "pohlaví" },
+        { form.RadioButton1, QAccessible::RadioButton, "muž" },
+        { form.RadioButton2, QAccessible::RadioButton, "žena" },
+        { form.ComboBox1, QAccessible::ComboBox, "věk" },
+        { form.RadioGroup2, QAccessible::Grouping, "Mám předchozí zkušenost s testováním?" },
+        { form.RadioButton3, QAccessible::RadioButton, "ano" },
+        { form.RadioButton4, QAccessible::RadioButton, "ne" },
+        { form.Button1, QAccessible::Button, "Uložit a spustit test" },
     };
     for (const Expected &c : controls) {
         QCOMPARE(reader(c.widget)->role(), c.role);
@@ -542,8 +544,12 @@ void TestWindowAccess::readerNamesTestList()
         bool disabled;
     };
     const Expected buttons[] = {
-        {1, "Test 1", "splněno", false}, {2, "Test 2", "splněno", false}, {3, "Test 3", "", false},
-        {4, "Test 4", "", true},         {6, "Test 6", "", true},         {7, "Ukončit", "", true},
+        { 1, "Test 1", "splněno", false },
+        { 2, "Test 2", "splněno", false },
+        { 3, "Test 3", "", false },
+        { 4, "Test 4", "", true },
+        { 6, "Test 6", "", true },
+        { 7, "Ukončit", "", true },
     };
     for (const Expected &b : buttons) {
         QAccessibleInterface *button = reader(app.testButton(b.button));
@@ -581,9 +587,9 @@ void TestWindowAccess::readerNamesRatingScreen()
     QAccessibleInterface *reference = reader(form.Button1);
     QCOMPARE(reference->text(QAccessible::Name), QStringLiteral("Reference"));
     QVERIFY2(reference->text(QAccessible::Description).contains(QStringLiteral("klávesa R")),
-             qPrintable(reference->text(QAccessible::Description)));
+        qPrintable(reference->text(QAccessible::Description)));
     QCOMPARE(form.Button1->toolTip(), QStringLiteral("Klávesa R"));
-    QPushButton *const samples[] = {form.Button2, form.Button3, form.Button4, form.Button5, form.Button6};
+    QPushButton *const samples[] = { form.Button2, form.Button3, form.Button4, form.Button5, form.Button6 };
     for (int k = 1; k <= 5; ++k) {
         QAccessibleInterface *button = reader(samples[k - 1]);
         QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Vzorek %1").arg(k));
@@ -620,12 +626,18 @@ void TestWindowAccess::counterSpeech_data()
 {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("first") << "1/2" << "opakování 1 z 2";
-    QTest::newRow("long") << "2000/2000" << "opakování 2000 z 2000";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("no counter") << "Test" << "Test";
-    QTest::newRow("half a counter") << "1/" << "1/";
-    QTest::newRow("two slashes") << "1/2/3" << "1/2/3";
+    QTest::newRow("first") << "1/2"
+                           << "opakování 1 z 2";
+    QTest::newRow("long") << "2000/2000"
+                          << "opakování 2000 z 2000";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no counter") << "Test"
+                                << "Test";
+    QTest::newRow("half a counter") << "1/"
+                                    << "1/";
+    QTest::newRow("two slashes") << "1/2/3"
+                                 << "1/2/3";
 }
 
 void TestWindowAccess::counterSpeech()
@@ -708,7 +720,7 @@ void TestWindowAccess::wholeSessionByKeyboard()
     // sample order.
     QVERIFY2(results.contains("\"1\",\"1,1\",\"1,2\",\"1,3\",\"1,4\",\"1,5\",\r\n"
                               "\"2\",\"1,6\",\"2,0\",\"1,1\",\"1,8\",\"1,4\",\r\n"),
-             qPrintable(results));
+        qPrintable(results));
     QCOMPARE(results.count(QStringLiteral("\"prumer\",\"1,35\",\"1,60\",\"1,20\",\"1,60\",\"1,45\",")), 6);
     QVERIFY(results.contains(QStringLiteral("\"zena\",\"23 let\",\"zk.: ne\",")));
 
