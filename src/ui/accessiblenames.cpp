@@ -55,7 +55,6 @@ void describeRatingControls(QWidget *window)
         showKey(control<QPushButton>(window, QStringLiteral("Button%1").arg(k + 1)), QString::number(k),
             QStringLiteral("Přehraje vzorek a přejde na jeho hodnocení"));
         auto *track = control<TrackBar>(window, QStringLiteral("TrackBar%1").arg(k));
-        track->setAccessibleName(QStringLiteral("Hodnocení vzorku %1").arg(k));
         track->setValueDivisor(10);
     }
     markDecorative(control<QLabel>(window, QStringLiteral("Label3")));

@@ -10,7 +10,7 @@ void describeMainWindow(QWidget *window);
 // Questionnaire: "pohlaví", "věk" (the age box and its edit, not its value "20") and the
 // experience question.
 void describeQuestionnaire(QWidget *window);
-// Rating screen and tutorial: sliders "Hodnocení vzorku k" read as ratings ("3,5"), the counter
+// Rating screen and tutorial: the sliders read as ratings ("3,5"), the counter
 // read as "opakování 1 z 2", the rule of underscores hidden, and the keys R and 1 … 5 shown in
 // the buttons' tool tips and accessible descriptions (the captions stay as they are).
 void describeRatingControls(QWidget *window);
