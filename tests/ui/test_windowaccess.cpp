@@ -40,30 +40,44 @@ QString focusName()
 }
 
 // The keyboard: every press goes to the widget that has the keyboard focus (or the active window),
-// shortcuts included; the keys pressed are logged in a readable form.
+// shortcuts included. The keys are logged, repeats counted ("Up 3x"), under window headings.
 struct Keyboard
 {
-    QStringList log;
-
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &name = QString())
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(static_cast<QWidget *>(nullptr), key, modifiers);
         QCoreApplication::processEvents();
-        const QString shown = name.isEmpty() ? QKeySequence(int(key) | int(modifiers)).toString() : name;
-        if (!log.isEmpty() && log.last().startsWith(shown + QLatin1Char(' ')) && log.last().endsWith(QLatin1Char('x')))
-            log.last() = QStringLiteral("%1 %2x").arg(shown).arg(log.last().section(' ', 1).chopped(1).toInt() + 1);
-        else if (!log.isEmpty() && log.last() == shown)
-            log.last() = QStringLiteral("%1 2x").arg(shown);
-        else
-            log << shown;
+        note(QKeySequence(int(key) | int(modifiers)).toString());
     }
-    // A heading in the log: the window the next keys go to.
-    void window(const QString &caption) { log << QStringLiteral("[%1]").arg(caption); }
     void times(int n, Qt::Key key)
     {
         for (int i = 0; i < n; ++i)
             press(key);
     }
+    void type(const QString &text)
+    {
+        QTest::keyClicks(static_cast<QWidget *>(nullptr), text);
+        for (QChar c : text)
+            note(QString(c));
+    }
+    void window(const QString &caption) { m_pressed.append({ QStringLiteral("[%1]").arg(caption), 0 }); }
+    QString log() const
+    {
+        QStringList entries;
+        for (const auto &[key, count] : m_pressed)
+            entries << (count > 1 ? QStringLiteral("%1 %2x").arg(key).arg(count) : key);
+        return entries.join(QStringLiteral(", "));
+    }
+
+private:
+    void note(const QString &key)
+    {
+        if (!m_pressed.isEmpty() && m_pressed.last().first == key && m_pressed.last().second > 0)
+            ++m_pressed.last().second;
+        else
+            m_pressed.append({ key, 1 });
+    }
+    QList<QPair<QString, int>> m_pressed; // key and presses in a row; 0 for a heading
 };
 
 // The object names the focus visits from where it stands, pressing Tab `count` times (Backtab
@@ -377,8 +391,9 @@ void TestWindowAccess::enterInTheOperatorsWindows()
     keys.press(Qt::Key_Return);
     PreparationWindow &preparation = *forms.preparationWindow;
     QVERIFY(QTest::qWaitForWindowActive(&preparation));
-    while (focused() != preparation.Button2)
-        keys.press(Qt::Key_Tab);
+    QCOMPARE(focused(), preparation.StringGrid1);
+    keys.times(3, Qt::Key_Tab); // the count, "Připravit vzorky a data", "Aktuální data"
+    QCOMPARE(focused(), preparation.Button2);
     keys.press(Qt::Key_Return);
     OrderReview &review = *forms.orderReview;
     QVERIFY(QTest::qWaitForWindowActive(&review));
@@ -513,8 +528,9 @@ void TestWindowAccess::readerNamesQuestionnaire()
 
     // What the reader announces when the age box is reached by Tab: the control with the focus
     // is named "věk", its value is the age.
-    while (focused() != form.ComboBox1 && !form.ComboBox1->isAncestorOf(focused()))
-        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+    QCOMPARE(focused(), form.RadioButton1);
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+    QCOMPARE(focused(), form.ComboBox1);
     QAccessibleInterface *age = reader(focused());
     QCOMPARE(age->text(QAccessible::Name), QStringLiteral("věk"));
     QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("35"));
@@ -671,8 +687,7 @@ void TestWindowAccess::wholeSessionByKeyboard()
     keys.press(Qt::Key_Space);
     QVERIFY(questionnaire.RadioButton2->isChecked());
     keys.press(Qt::Key_Tab);
-    QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("23"));
-    keys.log << QStringLiteral("2 3");
+    keys.type(QStringLiteral("23"));
     keys.press(Qt::Key_Tab);
     QCOMPARE(focused(), questionnaire.RadioButton3);
     keys.press(Qt::Key_Right);
@@ -731,7 +746,7 @@ void TestWindowAccess::wholeSessionByKeyboard()
     QCOMPARE(focused(), viewer.UpDown1->nextButton());
     keys.press(Qt::Key_Space);
     QCOMPARE(viewer.Label1->text(), QStringLiteral("Test číslo 2"));
-    qInfo().noquote() << "Keys:" << keys.log.join(QStringLiteral(", "));
+    qInfo().noquote() << "Keys:" << keys.log();
 }
 
 QTEST_MAIN(TestWindowAccess)
