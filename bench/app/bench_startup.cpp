@@ -4,7 +4,7 @@
 // exposed. Prints the median and the slowest run.
 
 #include "app/program.h"
-#include "app/tform1.h"
+#include "ui/tform1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "app/tform1.h"
+#include "ui/tform1.h"
 #include "platform/widgets/window.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "platform/clock.h"
 #include "platform/qtmessages.h"
 #include "platform/wavplayer.h"
-#include "workspace/sessionstate.h"
-#include "workspace/workspace.h"
+#include "core/workspace/sessionstate.h"
+#include "core/workspace/workspace.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
 #include "app/services.h"
 
-#include "app/tform1.h"
-#include "backup/tform9.h"
-#include "preparation/tform3.h"
-#include "preparation/tform8.h"
-#include "questionnaire/tform7.h"
-#include "results/tform5.h"
-#include "session/tform10.h"
-#include "session/tform2.h"
-#include "session/tform6.h"
-#include "tutorial/tform4.h"
+#include "ui/tform1.h"
+#include "ui/tform9.h"
+#include "ui/tform3.h"
+#include "ui/tform8.h"
+#include "ui/tform7.h"
+#include "ui/tform5.h"
+#include "ui/tform10.h"
+#include "ui/tform2.h"
+#include "ui/tform6.h"
+#include "ui/tform4.h"
 
 Forms::Forms() = default;
 

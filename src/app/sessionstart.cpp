@@ -1,12 +1,12 @@
 #include "app/sessionstart.h"
 
 #include "platform/messages.h"
-#include "results/tform5.h"
-#include "session/sessionlogic.h"
-#include "session/tform10.h"
-#include "session/tform2.h"
-#include "session/tform6.h"
-#include "workspace/sessionstate.h"
+#include "ui/tform5.h"
+#include "core/session/sessionlogic.h"
+#include "ui/tform10.h"
+#include "ui/tform2.h"
+#include "ui/tform6.h"
+#include "core/workspace/sessionstate.h"
 
 void startSession(Services &services, Forms &forms)
 {

@@ -2,24 +2,24 @@
 // refused with the system's reason in the user's words, and the file it would have replaced
 // (orders, questionnaire record, summary, the per-test files holding the ratings) stays whole.
 
-#include "app/tform1.h"
+#include "ui/tform1.h"
 #include "appfixture.h"
 #include "platform/chartimage.h"
-#include "preparation/ordergeneration.h"
-#include "questionnaire/statistics.h"
-#include "questionnaire/tform7.h"
-#include "results/completion.h"
-#include "results/tform5.h"
-#include "session/sessionlogic.h"
-#include "session/tform10.h"
-#include "session/tform2.h"
-#include "session/tform6.h"
+#include "core/preparation/ordergeneration.h"
+#include "core/questionnaire/statistics.h"
+#include "ui/tform7.h"
+#include "app/completion.h"
+#include "ui/tform5.h"
+#include "core/session/sessionlogic.h"
+#include "ui/tform10.h"
+#include "ui/tform2.h"
+#include "ui/tform6.h"
 #include "tinydisk.h"
-#include "workspace/ratingfile.h"
-#include "workspace/sessionstate.h"
-#include "workspace/textio.h"
+#include "core/workspace/ratingfile.h"
+#include "core/workspace/sessionstate.h"
+#include "core/workspace/textio.h"
 
-#include "../results/resultsfixture.h"
+#include "resultsfixture.h"
 
 #include <QBarSeries>
 #include <QBarSet>

@@ -1,7 +1,7 @@
 // "Test" on the main window: what a session start creates and resets, and the inputs it refuses
 // without leaving anything half done.
 
-#include "../session/sessionfixture.h"
+#include "sessionfixture.h"
 
 #include <QtTest>
 #include <functional>

@@ -3,10 +3,10 @@
 // order, reachable by their names. Build the workspace fixture first, then call start().
 
 #include "app/services.h"
-#include "app/tform1.h"
+#include "ui/tform1.h"
 #include "fakeservices.h"
-#include "workspace/sessionstate.h"
-#include "workspace/workspace.h"
+#include "core/workspace/sessionstate.h"
+#include "core/workspace/workspace.h"
 
 #include <memory>
 

@@ -1,0 +1,250 @@
+#include "ui/tform2.h"
+
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/sound.h"
+#include "platform/widgets/trackbar.h"
+#include "platform/widgets/window.h"
+#include "core/session/sessionlogic.h"
+#include "ui/tform10.h"
+#include "core/workspace/numbers.h"
+#include "core/workspace/orderfile.h"
+#include "core/workspace/sessionstate.h"
+#include "core/workspace/workspace.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+static const QString kNextRepetition = QStringLiteral("Další test");
+static const QString kLastRepetition = QStringLiteral("Uložit a ukončit");
+static const int kSampleLefts[5] = { 16, 152, 288, 424, 560 };
+
+TForm2::TForm2(Services &services, Forms &forms)
+    : RatingWindow({QStringLiteral("Test"), QSize(689, 507), QPoint(288, 456), 112, QPoint(624, 482)})
+    , m_services(services)
+    , m_forms(forms)
+{
+    setObjectName(QStringLiteral("Form2"));
+
+    for (int k = 0; k < 5; ++k) {
+        auto *label = new QLabel(QString::number(k + 1), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(k + 5));
+        label->setGeometry(kSampleLefts[k], 138, 112, 16);
+        label->hide();
+        m_positionLabels[k] = label;
+    }
+    Label5 = m_positionLabels[0];
+    Label6 = m_positionLabels[1];
+    Label7 = m_positionLabels[2];
+    Label8 = m_positionLabels[3];
+    Label9 = m_positionLabels[4];
+
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm2::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm2::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TForm2::Button7Click);
+    // A click on the confirm button leaves the keyboard focus where it was, so a stray Space
+    // after the click (or after the second, ignored click of a double-click) cannot confirm
+    // again; Tab still reaches it.
+    Button7->setFocusPolicy(Qt::TabFocus);
+    connect(TrackBar1, &QSlider::valueChanged, this, &TForm2::TrackBar1Change);
+    connect(TrackBar2, &QSlider::valueChanged, this, &TForm2::TrackBar2Change);
+    connect(TrackBar3, &QSlider::valueChanged, this, &TForm2::TrackBar3Change);
+    connect(TrackBar4, &QSlider::valueChanged, this, &TForm2::TrackBar4Change);
+    connect(TrackBar5, &QSlider::valueChanged, this, &TForm2::TrackBar5Change);
+    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+}
+
+void TForm2::resetForSession()
+{
+    for (int k = 0; k < 5; ++k) {
+        m_controls.edits[k]->setText(ratingText(10));
+        m_positionLabels[k]->setText(QString::number(k + 1));
+    }
+    resetSliders(m_controls);
+    showCounter(QStringLiteral("1/%1").arg(m_services.session.repetitionCount));
+    Button7->setText(kNextRepetition);
+    hideIndicators();
+}
+
+void TForm2::openTest(int test)
+{
+    SessionState &state = m_services.session;
+    if (Status status = beginTest(m_services.workspace, state, test); !status) {
+        m_services.messages.error(status.message());
+        return;
+    }
+    m_services.sound.preload(setRecordings(m_services.workspace, test));
+    for (QLineEdit *edit : m_controls.edits)
+        edit->setText(ratingText(10));
+    resetSliders(m_controls);
+    hideIndicators();
+    showRepetition();
+    m_confirmGuard.reset();
+    showModal(this);
+    TrackBar1->setFocus();
+}
+
+void TForm2::showRepetition()
+{
+    const SessionState &state = m_services.session;
+    showCounter(QStringLiteral("%1/%2").arg(state.currentRepetition).arg(state.repetitionCount));
+    const std::array<QString, 5> samples = currentPositionSamples(state);
+    for (int k = 0; k < 5; ++k)
+        m_positionLabels[k]->setText(samples[k]);
+    Button7->setText(state.currentRepetition >= state.repetitionCount ? kLastRepetition : kNextRepetition);
+}
+
+void TForm2::showCounter(const QString &text)
+{
+    // The counter stands near the right edge; a long one ("2000/2000") gets a smaller font
+    // rather than losing its last digits.
+    Label4->resize(width() - Label4->x(), Label4->height());
+    QFont font = Label4->font();
+    for (int pixels = 13; pixels >= 8; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= Label4->width() - 2)
+            break;
+    }
+    Label4->setFont(font);
+    Label4->setText(text);
+}
+
+void TForm2::Button1Click()
+{
+    m_services.sound.playWav(m_services.workspace.path(names::reference(m_services.session.currentTest)));
+    showIndicator(m_controls, 2);
+}
+
+void TForm2::Button2Click()
+{
+    playPosition(1);
+}
+void TForm2::Button3Click()
+{
+    playPosition(2);
+}
+void TForm2::Button4Click()
+{
+    playPosition(3);
+}
+void TForm2::Button5Click()
+{
+    playPosition(4);
+}
+void TForm2::Button6Click()
+{
+    playPosition(5);
+}
+
+void TForm2::playPosition(int position)
+{
+    const SessionState &state = m_services.session;
+    const QString sample = orderEntry(state.orderList, state.currentRepetition, position);
+    // Only "1" … "5" name a recording; anything else in the order file (an empty line of a short
+    // file, a stray text) must never become a path, so it sounds the alert instead.
+    if (isPlainSampleNumber(sample))
+        m_services.sound.playWav(m_services.workspace.path(names::sample(state.currentTest, sample)));
+    else
+        m_services.sound.alert();
+    showIndicator(m_controls, position - 1);
+}
+
+void TForm2::TrackBar1Change()
+{
+    trackBarChange(1);
+}
+void TForm2::TrackBar2Change()
+{
+    trackBarChange(2);
+}
+void TForm2::TrackBar3Change()
+{
+    trackBarChange(3);
+}
+void TForm2::TrackBar4Change()
+{
+    trackBarChange(4);
+}
+void TForm2::TrackBar5Change()
+{
+    trackBarChange(5);
+}
+
+void TForm2::trackBarChange(int position)
+{
+    m_controls.edits[position - 1]->setText(ratingText(m_controls.trackBars[position - 1]->value()));
+}
+
+void TForm2::Timer1Timer()
+{
+    Timer1->stop();
+    for (QLabel *image : m_controls.images) {
+        if (image->isVisible())
+            image->hide();
+    }
+}
+
+void TForm2::hideIndicators()
+{
+    Timer1->stop();
+    for (QLabel *image : m_controls.images)
+        image->hide();
+}
+
+void TForm2::Button7Click()
+{
+    if (!m_confirmGuard.accepts(m_services.clock.tickMs()))
+        return;
+    SessionState &state = m_services.session;
+    std::array<QString, 5> samples;
+    std::array<QString, 5> ratings;
+    for (int k = 0; k < 5; ++k) {
+        samples[k] = m_positionLabels[k]->text();
+        ratings[k] = m_controls.edits[k]->text();
+    }
+    const int test = state.currentTest;
+    const Expected<Confirmation> confirmed = confirmRepetition(m_services.workspace, state, samples, ratings);
+    if (!confirmed) {
+        // The repetition stays on screen with its ratings, so the listener can confirm it again.
+        m_services.messages.error(confirmed.message());
+        return;
+    }
+    if (confirmed.value() == Confirmation::NextRepetition) {
+        resetSliders(m_controls);
+        showRepetition();
+        // The focus leaves the confirm button, so a held or repeated key cannot confirm the
+        // new repetition too; on "Vzorek 1" it only plays a sound.
+        Button2->setFocus();
+        m_confirmGuard.repetitionShown(m_services.clock.tickMs());
+        return;
+    }
+    m_forms.form10->testCompleted(test);
+    m_services.messages.inform(QStringLiteral("Testování bylo úspěšně dokončeno."));
+    // Hidden rather than closed: a close request is the listener abandoning the test.
+    hideIndicators();
+    hide();
+    m_forms.form10->raise();
+    m_forms.form10->activateWindow();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    // The close box or a window manager's shortcut abandons the test, which the listener may do
+    // but never by accident: "Ne" keeps the screen exactly as it is.
+    if (isVisible()
+        && !m_services.messages.ask(
+            QStringLiteral("Opravdu ukončit test? Dosavadní hodnocení tohoto testu se nezapočítají."),
+            QStringLiteral("Ano"), QStringLiteral("Ne"))) {
+        event->ignore();
+        return;
+    }
+    hideIndicators();
+    event->accept();
+}

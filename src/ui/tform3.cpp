@@ -1,0 +1,251 @@
+#include "ui/tform3.h"
+
+#include "ui/tform1.h"
+#include "platform/messages.h"
+#include "platform/clock.h"
+#include "platform/widgets/stringgrid.h"
+#include "platform/widgets/window.h"
+#include "core/preparation/ordergeneration.h"
+#include "core/preparation/samplepreparation.h"
+#include "ui/tform8.h"
+#include "core/workspace/sessionstate.h"
+#include "core/workspace/workspace.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kGridRows = 1 + kTestSets * (1 + kSlotsPerSet); // title row + 6 blocks of 7 = 43
+
+int headingRow(int set)
+{
+    return 7 * set - 6;
+}
+
+bool isHeadingRow(int row)
+{
+    return row >= 1 && row <= headingRow(kTestSets) && (row - 1) % 7 == 0;
+}
+
+QString headingText(int set)
+{
+    // The third heading carries one trailing blank, as the operators know it.
+    return QStringLiteral("                  -- VZORKY %1 --").arg(set) + (set == 3 ? QStringLiteral(" ") : QString());
+}
+
+void makeReadOnly(StringGrid *grid, int column, int row)
+{
+    if (QTableWidgetItem *item = grid->item(row - 1, column))
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+}
+
+} // namespace
+
+TForm3::TForm3(Services &services, Forms &forms)
+    : m_services(services)
+    , m_forms(forms)
+{
+    setObjectName(QStringLiteral("Form3"));
+    configureWindow(this, QStringLiteral("Příprava vzorků"), 499, 534, TitleButtons::MinimizeClose);
+    setPixelFont(this, 13);
+
+    StringGrid1 = new StringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(8, 8, 483, 440);
+    StringGrid1->setColCount(3);
+    StringGrid1->setRows(kGridRows);
+    StringGrid1->setColumnWidth(0, 24);
+    StringGrid1->setColumnWidth(1, 200);
+    StringGrid1->setColumnWidth(2, 200);
+    StringGrid1->setEditable(true);
+    StringGrid1->setAlternateLight(true);
+    StringGrid1->setPickList(2, slotNames());
+    StringGrid1->setPrepareCanvas([this](int column, int row, QFont &font, QBrush &background) {
+        StringGrid1PrepareCanvas(column, row, font, background);
+    });
+    StringGrid1->setCell(1, 0, QStringLiteral("soubory"));
+    StringGrid1->setCell(2, 0, QStringLiteral("vzorky"));
+    for (int column = 1; column <= 2; ++column) {
+        QTableWidgetItem *title = StringGrid1->horizontalHeaderItem(column);
+        QFont bold = StringGrid1->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        title->setTextAlignment(Qt::AlignCenter);
+    }
+    for (int row = 1; row < kGridRows; ++row)
+        StringGrid1->setCell(0, row, QString()); // the fixed first column looks fixed in every row
+    StringGrid1->setAccessibleName(QStringLiteral("Přiřazení nahrávek ke vzorkům"));
+
+    Label1 = new QLabel(QStringLiteral("počet opakování testu:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 462, 150, 24);
+    Edit1 = new QLineEdit(QStringLiteral("3"), this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(160, 462, 64, 24);
+    Edit1->setAccessibleName(QStringLiteral("počet opakování testu"));
+    Label1->setBuddy(Edit1);
+
+    Button1 = new QPushButton(QStringLiteral("Připravit vzorky a data"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(8, 496, 230, 30);
+    Button2 = new QPushButton(QStringLiteral("Aktuální data"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(261, 496, 230, 30);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+}
+
+void TForm3::StringGrid1PrepareCanvas(int column, int row, QFont &font, QBrush &background) const
+{
+    if (column >= 1 && isHeadingRow(row)) {
+        background = QColor(166, 202, 240);
+        font.setBold(true);
+    }
+}
+
+void TForm3::fillGrid()
+{
+    for (int set = 1; set <= kTestSets; ++set) {
+        const int heading = headingRow(set);
+        StringGrid1->setCell(1, heading, headingText(set));
+        StringGrid1->setCell(2, heading, headingText(set));
+        makeReadOnly(StringGrid1, 1, heading);
+        makeReadOnly(StringGrid1, 2, heading);
+
+        // Sorted by name, so the same folder always gives the same rows. A missing folder gives
+        // an empty list; the preparation then refuses the set by name.
+        const QStringList recordings = m_services.workspace.listFiles(names::setFolder(set), QStringLiteral("*.wav"));
+        const QStringList proposal = proposeSlots(recordings);
+        for (int i = 0; i < kSlotsPerSet; ++i) {
+            const int row = heading + 1 + i;
+            StringGrid1->setCell(1, row, i < recordings.size() ? recordings[i] : QString());
+            StringGrid1->setCell(2, row, proposal[i]);
+            makeReadOnly(StringGrid1, 1, row);
+        }
+    }
+}
+
+QVector<SetAssignment> TForm3::assignment() const
+{
+    QVector<SetAssignment> sets;
+    for (int set = 1; set <= kTestSets; ++set) {
+        SetAssignment assignment;
+        assignment.set = set;
+        for (int i = 1; i <= kSlotsPerSet; ++i) {
+            const int row = headingRow(set) + i;
+            assignment.rows.append(AssignmentRow{StringGrid1->cell(1, row), StringGrid1->cell(2, row)});
+        }
+        sets.append(assignment);
+    }
+    return sets;
+}
+
+void TForm3::openPreparation()
+{
+    if (!m_services.session.testDataReady)
+        Button2->setEnabled(false);
+    offerToRestoreInterruptedRenames();
+    fillGrid();
+    showModal(this);
+}
+
+void TForm3::offerToRestoreInterruptedRenames()
+{
+    const QVector<InterruptedRename> leftovers = findInterruptedRenames(m_services.workspace);
+    if (leftovers.isEmpty())
+        return;
+    QStringList lines;
+    for (const InterruptedRename &leftover : leftovers) {
+        lines << QStringLiteral("%1: „%2“ (původně „%3“)")
+                     .arg(names::setFolder(leftover.set), leftover.temporary, leftover.original);
+    }
+    const QString question = QStringLiteral("Přejmenování nahrávek při minulé přípravě vzorků bylo přerušeno. "
+                                            "Tyto nahrávky zůstaly pod dočasnými názvy:\r\n\r\n")
+        + lines.join(QStringLiteral("\r\n"))
+        + QStringLiteral("\r\n\r\nObnovit jejich původní názvy?");
+    if (!m_services.messages.ask(question, QStringLiteral("Obnovit"), QStringLiteral("Ponechat")))
+        return;
+    const QStringList problems = restoreInterruptedRenames(m_services.workspace, leftovers, m_rename);
+    if (!problems.isEmpty())
+        m_services.messages.inform(problems.join(QStringLiteral("\r\n")));
+}
+
+void TForm3::Button1Click()
+{
+    const CountCheck count = checkRepetitionCount(Edit1->text());
+    if (!count.ok()) {
+        if (count.problem == CountCheck::Problem::NotWholeNumber)
+            m_services.messages.error(count.message);
+        else
+            m_services.messages.inform(count.message);
+        return;
+    }
+
+    const PreparationOutcome outcome =
+        prepareSamples(m_services.workspace, assignment(), count.count, m_services.clock.tickMs(), m_rename);
+    switch (outcome.step) {
+    case PreparationOutcome::Step::Refused:
+        m_services.messages.inform(outcome.message);
+        return;
+    case PreparationOutcome::Step::OrderFileFailed:
+        m_services.messages.error(outcome.message);
+        return;
+    case PreparationOutcome::Step::Done:
+        break;
+    }
+
+    const QString countText = QString::number(count.count);
+    if (!outcome.complete()) {
+        // The orders are written, but not every recording has its slot: the grid shows the sets
+        // as they are now.
+        if (outcome.readiness.ready)
+            m_forms.form1->showDataReady(countText);
+        else
+            m_forms.form1->showDataNotReady();
+        Button2->setEnabled(outcome.readiness.ready);
+        fillGrid();
+        m_services.messages.error(outcome.message);
+        // With the data still ready the new orders are the ones listeners receive from now on,
+        // so the operator reviews them as after a preparation without trouble.
+        if (outcome.readiness.ready)
+            showNewOrders(outcome.orders, countText);
+        return;
+    }
+
+    m_forms.form1->showDataReady(countText);
+    Button2->setEnabled(true);
+    showNewOrders(outcome.orders, countText);
+}
+
+void TForm3::showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText)
+{
+    TForm8 &review = *m_forms.form8;
+    review.showOrders(orders);
+    review.Label1->setText(QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
+    review.Edit1->setText(countText);
+    // This window closes together with the review ("Ok").
+    showModal(&review);
+}
+
+void TForm3::Button2Click()
+{
+    const QString path = m_services.workspace.path(names::orderFile());
+    const Expected<OrderData> stored = readOrderFile(path);
+    if (!stored) {
+        m_services.messages.error(stored.message());
+        return;
+    }
+    if (Status blocks = checkOrderBlocks(stored.value(), path); !blocks) {
+        m_services.messages.error(blocks.message());
+        return;
+    }
+    TForm8 &review = *m_forms.form8;
+    review.Edit1->setText(QString::number(stored->repetitionCount));
+    review.showOrderList(stored->repetitionCount, stored->orderList);
+    review.Label1->setText(QStringLiteral("Aktuální data:"));
+    showModal(&review);
+}

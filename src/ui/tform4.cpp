@@ -1,0 +1,281 @@
+#include "ui/tform4.h"
+
+#include "platform/messages.h"
+#include "platform/sound.h"
+#include "platform/widgets/trackbar.h"
+#include "platform/widgets/window.h"
+#include "core/workspace/numbers.h"
+#include "core/workspace/workspace.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+TForm4::TForm4(Services &services, Forms &forms)
+    : RatingWindow({QStringLiteral("Nápověda"), QSize(689, 512), QPoint(272, 456), 144, QPoint(638, 482)})
+    , m_services(services)
+    , m_forms(forms)
+    , m_walkthrough(
+          m_ownTimer, [this](const tutorial::Step &step) { applyStep(step); },
+          [this](int recording) { playTutorialSound(QString::number(recording)); })
+{
+    setObjectName(QStringLiteral("Form4"));
+
+    auto startButton = [this](const char *name, const QString &caption, int top) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(256, top, 176, 73);
+        // 20 px captions, made a little smaller where the font in use is too wide for the
+        // button ("Zkoušení ovládání" in DejaVu Sans): the whole caption must be readable.
+        int pixels = 20;
+        setPixelFont(button, pixels);
+        while (button->sizeHint().width() > button->width() && pixels > 14)
+            setPixelFont(button, --pixels);
+        return button;
+    };
+    Button8 = startButton("Button8", QStringLiteral("Spustit návod"), 160);
+    Button9 = startButton("Button9", QStringLiteral("Zkoušení ovládání"), 264);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm4::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm4::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm4::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm4::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TForm4::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &TForm4::Button8Click);
+    connect(Button9, &QPushButton::clicked, this, &TForm4::Button9Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm4::Timer1Timer);
+
+    // Esc must stop the walk-through whichever control holds the focus, so it is a shortcut of
+    // the whole window rather than a key press that a focused control might keep.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_Escape); });
+
+    // Nothing of the practice screen shows before a mode starts.
+    for (QWidget *control : practiceControls())
+        control->hide();
+}
+
+TForm4::~TForm4()
+{
+    m_walkthrough.stop();
+}
+
+void TForm4::open()
+{
+    // A walk-through still running (it cannot be while the window is closed, but the start
+    // state must never be changed behind the listener's back) ends here.
+    m_walkthrough.stop();
+
+    Button8->show();
+    Button9->show();
+    for (QWidget *control : practiceControls())
+        control->hide();
+    // Indicators left from the last opening go too; the start screen shows only the two buttons.
+    Timer1->stop();
+    for (QLabel *image : m_controls.images)
+        image->hide();
+
+    setPointFont(Button1, 10, false);
+    for (QPushButton *button : m_controls.sampleButtons)
+        setPointFont(button, 10, false);
+    for (TrackBar *track : m_controls.trackBars) {
+        track->setSelEnd(0);
+        track->setValue(10);
+    }
+    for (QLineEdit *edit : m_controls.edits)
+        setPointFont(edit, 10, false);
+    setLabel4Font(10, false);
+    Button7->setText(QStringLiteral("Další test"));
+    setPointFont(Button7, 10, false);
+
+    showModal(this);
+    Button8->setFocus();
+}
+
+std::vector<QWidget *> TForm4::practiceControls() const
+{
+    return { Button1, Button2, Button3, Button4, Button5, Button6, Button7, Edit1, Edit2, Edit3, Edit4, Edit5, Label1,
+        Label2, Label3, Label4, TrackBar1, TrackBar2, TrackBar3, TrackBar4, TrackBar5 };
+}
+
+void TForm4::showPracticeLayout()
+{
+    Button8->hide();
+    Button9->hide();
+    Label4->setText(QStringLiteral("1/2"));
+    Label4->adjustSize();
+    for (QWidget *control : practiceControls())
+        control->show();
+}
+
+void TForm4::Button8Click()
+{
+    showPracticeLayout();
+    m_walkthrough.start();
+}
+
+void TForm4::Button9Click()
+{
+    showPracticeLayout();
+}
+
+void TForm4::playTutorialSound(const QString &name)
+{
+    m_services.sound.playWav(m_services.workspace.path(names::tutorialSound(name)));
+}
+
+void TForm4::Button1Click()
+{
+    playTutorialSound(QStringLiteral("r"));
+    // The reference has no picture of its own: the middle one stands under the wide button.
+    showIndicator(m_controls, 2);
+}
+
+void TForm4::playSample(int index)
+{
+    playTutorialSound(QStringLiteral("v%1").arg(index + 1));
+    showIndicator(m_controls, index);
+}
+
+void TForm4::Button2Click()
+{
+    playSample(0);
+}
+
+void TForm4::Button3Click()
+{
+    playSample(1);
+}
+
+void TForm4::Button4Click()
+{
+    playSample(2);
+}
+
+void TForm4::Button5Click()
+{
+    playSample(3);
+}
+
+void TForm4::Button6Click()
+{
+    playSample(4);
+}
+
+void TForm4::Timer1Timer()
+{
+    Timer1->stop();
+    for (QLabel *image : m_controls.images)
+        image->hide();
+}
+
+void TForm4::trackBarChange(int index)
+{
+    m_controls.edits[index]->setText(ratingText(m_controls.trackBars[index]->value()));
+}
+
+void TForm4::Button7Click()
+{
+    if (Label4->text() == QLatin1String("2/2")) {
+        // Clicked through to the end while the walk-through still speaks: it ends before the
+        // message, not behind it.
+        silenceWalkthrough();
+        m_services.messages.inform(QStringLiteral("Testování bylo úspěšně ukončeno.\r\n\r\nNápověda se nyní ukončí."));
+        close();
+        return;
+    }
+    resetSliders(m_controls);
+    Label4->setText(QStringLiteral("2/2"));
+    Label4->adjustSize();
+    Button7->setText(QStringLiteral("Uložit a ukončit"));
+}
+
+void TForm4::FormKeyDown(int key)
+{
+    if (key != Qt::Key_Escape)
+        return;
+    m_walkthrough.stop();
+    // The silent recording replaces whatever is playing.
+    playTutorialSound(QStringLiteral("ticho"));
+    close();
+}
+
+void TForm4::keyPressEvent(QKeyEvent *event)
+{
+    // Reached when the window itself has the key (the shortcut takes Esc while it is active).
+    if (event->key() == Qt::Key_Escape) {
+        FormKeyDown(event->key());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm4::closeEvent(QCloseEvent *event)
+{
+    // Closing by the close box ends a running walk-through the way Esc does: no later step acts
+    // on the closed window, and its recording falls silent.
+    silenceWalkthrough();
+    event->accept();
+}
+
+void TForm4::silenceWalkthrough()
+{
+    if (!m_walkthrough.isRunning())
+        return;
+    m_walkthrough.stop();
+    playTutorialSound(QStringLiteral("ticho"));
+}
+
+void TForm4::setLabel4Font(int points, bool bold)
+{
+    setPointFont(Label4, points, bold);
+    Label4->adjustSize();
+}
+
+void TForm4::applyStep(const tutorial::Step &step)
+{
+    for (const tutorial::FontChange &change : step.fonts) {
+        switch (change.target) {
+        case tutorial::Target::ReferenceButton:
+            setPointFont(Button1, change.points, change.bold);
+            break;
+        case tutorial::Target::SampleButtons:
+            for (QPushButton *button : m_controls.sampleButtons)
+                setPointFont(button, change.points, change.bold);
+            break;
+        case tutorial::Target::ValueBoxes:
+            for (QLineEdit *edit : m_controls.edits)
+                setPointFont(edit, change.points, change.bold);
+            break;
+        case tutorial::Target::PageLabel:
+            setLabel4Font(change.points, change.bold);
+            break;
+        case tutorial::Target::ConfirmButton:
+            setPointFont(Button7, change.points, change.bold);
+            break;
+        }
+    }
+    if (step.selectionEnd) {
+        for (TrackBar *track : m_controls.trackBars)
+            track->setSelEnd(*step.selectionEnd);
+    }
+    if (step.sliderPositions) {
+        for (int k = 0; k < 5; ++k)
+            m_controls.trackBars[k]->setValue((*step.sliderPositions)[k]);
+    }
+    if (step.confirmCaption)
+        Button7->setText(*step.confirmCaption);
+}
+
+void TForm4::setStepTimer(tutorial::StepTimer *timer)
+{
+    m_walkthrough.setTimer(timer ? *timer : static_cast<tutorial::StepTimer &>(m_ownTimer));
+}

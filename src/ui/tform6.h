@@ -1,0 +1,51 @@
+#pragma once
+// The pre-test questionnaire: sex, age and previous experience of the listener. Its controls
+// keep the answers after the save; the session state holds a copy for completion.
+
+#include "app/services.h"
+#include "core/workspace/questionnairefiles.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class TForm6 : public QWidget
+{
+    Q_OBJECT
+public:
+    TForm6(Services &services, Forms &forms);
+
+    // Session start: no sex and no experience chosen, age "20".
+    void resetForSession();
+    // Shows the questionnaire modally over the main window.
+    void showQuestionnaire();
+    // The session is over: the questionnaire leaves the screen (its answers stay).
+    void endSession();
+    // The answers as the controls hold them now.
+    QuestionnaireAnswers answers() const;
+
+    void Button1Click(); // "Uložit a spustit test"
+
+    QLabel *Label1;
+    QGroupBox *RadioGroup1;
+    QRadioButton *RadioButton1; // muž
+    QRadioButton *RadioButton2; // žena
+    QLabel *Label2;
+    QComboBox *ComboBox1;
+    QGroupBox *RadioGroup2;
+    QRadioButton *RadioButton3; // ano
+    QRadioButton *RadioButton4; // ne
+    QPushButton *Button1;
+
+protected:
+    // No close box: the only way on is the save button, so close requests are refused.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Services &m_services;
+    Forms &m_forms;
+};

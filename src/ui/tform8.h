@@ -1,0 +1,47 @@
+#pragma once
+// The presentation order review: the orders of every repetition, generating them again with
+// another count, and "Ok", which closes the review and the preparation window beneath it.
+
+#include "app/services.h"
+#include "core/workspace/orderfile.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class StringGrid;
+
+class TForm8 : public QWidget
+{
+    Q_OBJECT
+public:
+    TForm8(Services &services, Forms &forms);
+
+    // Fills the grid with `orders`: N + 1 rows, row r showing "test r" and the five sample numbers.
+    void showOrders(const QVector<PresentationOrder> &orders);
+    // Fills the grid from an OrderList of `count` repetitions (6 texts per repetition, the first
+    // of each being the block heading, which is not shown). Entries are shown as they are.
+    void showOrderList(int count, const QStringList &orderList);
+
+    void Button1Click(); // Ok
+    void Button2Click(); // Generovat znovu
+
+    QLabel *Label1;
+    StringGrid *StringGrid1;
+    QLabel *Label2;
+    QLineEdit *Edit1;
+    QPushButton *Button1;
+    QPushButton *Button2;
+
+protected:
+    // The review has no close box: "Ok" is the only way out, and it closes the preparation
+    // window beneath too. Other close requests (a window manager's close box, Alt+F4) are refused.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setTitles();
+
+    Services &m_services;
+    Forms &m_forms;
+};
