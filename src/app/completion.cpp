@@ -33,12 +33,12 @@ void completeSession(Services &services, Forms &forms)
         const QString ratingFile = names::perTestFile(participant, test);
         Expected<TestResults> results = loadTestResults(workspace.path(ratingFile), repetitions, ratingFile);
         if (!results) {
-            services.messages.error(results.message());
+            showProblem(services.messages, results.status());
             return;
         }
         viewer.showTestResults(test, results.value());
         if (Status saved = viewer.saveChartImage(test, workspace.path(names::chartImage(participant, test))); !saved) {
-            services.messages.error(saved.message());
+            showProblem(services.messages, saved);
             return;
         }
         tables[test - 1] = std::move(results.value().table);
@@ -48,7 +48,7 @@ void completeSession(Services &services, Forms &forms)
     const QString resultPath = workspace.path(names::resultFile(participant));
     const QByteArray bytes = encodeLines(resultFileLines(tables, session.answers, session.orderList, repetitions));
     if (Status written = writeWholeFileBytes(resultPath, bytes); !written) {
-        services.messages.error(written.message());
+        showProblem(services.messages, written);
         return;
     }
     // The per-test files go only when the result file is seen on disk, whole, with every byte.

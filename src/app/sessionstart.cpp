@@ -18,7 +18,7 @@ void startSession(Services &services, Forms &forms)
     // changes, neither the workspace nor the windows (the results of the previous listener
     // stay in the viewer).
     if (Status status = beginSession(services.workspace, services.session); !status) {
-        services.messages.error(status.message());
+        showProblem(services.messages, status);
         return;
     }
     forms.form2->resetForSession();

@@ -77,7 +77,7 @@ void TForm2::openTest(int test)
 {
     SessionState &state = m_services.session;
     if (Status status = beginTest(m_services.workspace, state, test); !status) {
-        m_services.messages.error(status.message());
+        showProblem(m_services.messages, status);
         return;
     }
     m_services.sound.preload(setRecordings(m_services.workspace, test));
@@ -213,7 +213,7 @@ void TForm2::Button7Click()
     const Expected<Confirmation> confirmed = confirmRepetition(m_services.workspace, state, samples, ratings);
     if (!confirmed) {
         // The repetition stays on screen with its ratings, so the listener can confirm it again.
-        m_services.messages.error(confirmed.message());
+        showProblem(m_services.messages, confirmed.status());
         return;
     }
     if (confirmed.value() == Confirmation::NextRepetition) {

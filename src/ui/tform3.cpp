@@ -178,24 +178,15 @@ void TForm3::Button1Click()
 {
     const CountCheck count = checkRepetitionCount(Edit1->text());
     if (!count.ok()) {
-        if (count.problem == CountCheck::Problem::NotWholeNumber)
-            m_services.messages.error(count.message);
-        else
-            m_services.messages.inform(count.message);
+        showProblem(m_services.messages, count.status());
         return;
     }
 
     const PreparationOutcome outcome =
         prepareSamples(m_services.workspace, assignment(), count.count, m_services.clock.tickMs(), m_rename);
-    switch (outcome.step) {
-    case PreparationOutcome::Step::Refused:
-        m_services.messages.inform(outcome.message);
+    if (const Status stopped = outcome.status(); !stopped) {
+        showProblem(m_services.messages, stopped);
         return;
-    case PreparationOutcome::Step::OrderFileFailed:
-        m_services.messages.error(outcome.message);
-        return;
-    case PreparationOutcome::Step::Done:
-        break;
     }
 
     const QString countText = QString::number(count.count);
@@ -236,11 +227,11 @@ void TForm3::Button2Click()
     const QString path = m_services.workspace.path(names::orderFile());
     const Expected<OrderData> stored = readOrderFile(path);
     if (!stored) {
-        m_services.messages.error(stored.message());
+        showProblem(m_services.messages, stored.status());
         return;
     }
     if (Status blocks = checkOrderBlocks(stored.value(), path); !blocks) {
-        m_services.messages.error(blocks.message());
+        showProblem(m_services.messages, blocks);
         return;
     }
     TForm8 &review = *m_forms.form8;

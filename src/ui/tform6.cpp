@@ -157,7 +157,7 @@ void TForm6::Button1Click()
     // and the listener stays here to try again.
     const Status status = writeQuestionnaireRecord(m_services.workspace.path(state.questionnaireRecord), given);
     if (!status) {
-        m_services.messages.error(status.message());
+        showProblem(m_services.messages, status);
         return;
     }
     state.answers = given;

@@ -173,15 +173,9 @@ void TForm7::showTotals(const QuestionnaireTotals &totals)
 bool TForm7::evaluate()
 {
     const QuestionnaireStatistics statistics = readQuestionnaireStatistics(m_services.workspace);
-    switch (statistics.outcome) {
-    case QuestionnaireStatistics::Outcome::NoRecords:
-        m_services.messages.inform(statistics.message);
+    if (const Status counted = statistics.status(); !counted) {
+        showProblem(m_services.messages, counted);
         return false;
-    case QuestionnaireStatistics::Outcome::Failed:
-        m_services.messages.error(statistics.message);
-        return false;
-    case QuestionnaireStatistics::Outcome::Counted:
-        break;
     }
 
     // Every file first, the window last: the summary and the three images are written before the
@@ -196,7 +190,7 @@ bool TForm7::evaluate()
             clearCharts();
     };
     if (const Status written = writeQuestionnaireSummary(m_services.workspace, statistics.totals); !written) {
-        m_services.messages.error(written.message());
+        showProblem(m_services.messages, written);
         return false;
     }
     showTotals(statistics.totals);
@@ -206,7 +200,7 @@ bool TForm7::evaluate()
         const Status saved = saveChartPng(view->chart(), view->size(), m_services.workspace.path(relative));
         if (!saved) {
             keepWhatWasShown();
-            m_services.messages.error(saved.message());
+            showProblem(m_services.messages, saved);
             return false;
         }
     }

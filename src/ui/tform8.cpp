@@ -119,17 +119,14 @@ void TForm8::Button2Click()
 {
     const CountCheck count = checkRepetitionCount(Edit1->text());
     if (!count.ok()) {
-        if (count.problem == CountCheck::Problem::NotWholeNumber)
-            m_services.messages.error(count.message);
-        else
-            m_services.messages.inform(count.message);
+        showProblem(m_services.messages, count.status());
         return;
     }
     const QVector<PresentationOrder> orders = generateOrders(count.count, m_services.clock.tickMs());
     const Status written = writeOrderFile(m_services.workspace, orders);
     if (!written) {
         // The earlier file stays; so do the grid and the main window, which show it.
-        m_services.messages.error(written.message());
+        showProblem(m_services.messages, written);
         return;
     }
     showOrders(orders);

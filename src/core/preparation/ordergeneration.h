@@ -23,6 +23,20 @@ struct CountCheck
     QString message; // Czech, empty when problem is None
 
     bool ok() const { return problem == Problem::None; }
+    // The problem as the windows show it: a text that is no whole number is a failure, a
+    // number out of range a notice.
+    Status status() const
+    {
+        switch (problem) {
+        case Problem::None:
+            break;
+        case Problem::NotWholeNumber:
+            return Status::failure(message);
+        case Problem::OutOfRange:
+            return Status::notice(message);
+        }
+        return Status::success();
+    }
 };
 
 // Reads `text` as a whole decimal number (blanks around it and a sign are allowed) and checks

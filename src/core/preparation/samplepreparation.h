@@ -19,6 +19,21 @@ struct PreparationOutcome
     Readiness readiness;                // the readiness rule evaluated after the renames (Done)
 
     bool complete() const { return step == Step::Done && message.isEmpty() && readiness.ready; }
+    // Why the preparation stopped before the renames: a refused assignment is a notice, an order
+    // file that could not be written a failure. Done is a success here; a rename that failed is
+    // reported after the windows have been brought up to date.
+    Status status() const
+    {
+        switch (step) {
+        case Step::Refused:
+            return Status::notice(message);
+        case Step::OrderFileFailed:
+            return Status::failure(message);
+        case Step::Done:
+            break;
+        }
+        return Status::success();
+    }
 };
 
 // `count` must already be a valid repetition count (1..2000); `seed` seeds the generator.

@@ -39,6 +39,19 @@ struct QuestionnaireStatistics
     QuestionnaireTotals totals;
     int recordsRead = 0; // records counted into the totals
     int emptyRecords = 0; // records without any text (see readQuestionnaireStatistics)
+    // No record is a notice, a damaged or unreadable one a failure.
+    Status status() const
+    {
+        switch (outcome) {
+        case Outcome::Counted:
+            break;
+        case Outcome::NoRecords:
+            return Status::notice(message);
+        case Outcome::Failed:
+            return Status::failure(message);
+        }
+        return Status::success();
+    }
 };
 
 // Reads and counts every record. A record with no text at all is what a session leaves when it
