@@ -1,5 +1,6 @@
 #include "ui/tform1.h"
 
+#include "app/questionnaireevaluation.h"
 #include "app/sessionstart.h"
 #include "ui/tform9.h"
 #include "platform/widgets/window.h"
@@ -109,7 +110,7 @@ void TForm1::Button3Click()
 
 void TForm1::Button4Click()
 {
-    m_forms.form7->evaluate();
+    runQuestionnaireEvaluation(m_services, m_forms);
 }
 
 void TForm1::Button5Click()

@@ -1,7 +1,6 @@
 #include "ui/tform7.h"
 
 #include "platform/chartimage.h"
-#include "platform/messages.h"
 #include "platform/widgets/window.h"
 #include "core/questionnaire/statistics.h"
 #include "core/workspace/workspace.h"
@@ -170,43 +169,30 @@ void TForm7::showTotals(const QuestionnaireTotals &totals)
     scaleCountAxis(qobject_cast<QValueAxis *>(Chart3->chart()->axes(Qt::Vertical).value(0)), highest);
 }
 
-bool TForm7::evaluate()
+Status TForm7::drawImages(const QuestionnaireTotals &totals, const QuestionnaireImagePaths &paths)
 {
-    const QuestionnaireStatistics statistics = readQuestionnaireStatistics(m_services.workspace);
-    if (const Status counted = statistics.status(); !counted) {
-        showProblem(m_services.messages, counted);
-        return false;
-    }
-
-    // Every file first, the window last: the summary and the three images are written before the
-    // open window changes. The images are drawn from the charts themselves, so the charts take
-    // the new counts for the drawing and get back what they showed if a file cannot be written;
-    // no event is processed in between, so the window never shows counts that are not on disk.
-    const std::optional<QuestionnaireTotals> shown = m_shownTotals;
-    auto keepWhatWasShown = [this, &shown] {
-        if (shown)
-            showTotals(*shown);
-        else
-            clearCharts();
-    };
-    if (const Status written = writeQuestionnaireSummary(m_services.workspace, statistics.totals); !written) {
-        showProblem(m_services.messages, written);
-        return false;
-    }
-    showTotals(statistics.totals);
+    // The images are drawn from the charts themselves, so the charts take the new counts for the
+    // drawing and get back what they showed if a file cannot be written.
+    showTotals(totals);
     const std::pair<QChartView *, QString> images[]
-        = { { Chart1, sexChartImage() }, { Chart2, experienceChartImage() }, { Chart3, ageChartImage() } };
-    for (const auto &[view, relative] : images) {
-        const Status saved = saveChartPng(view->chart(), view->size(), m_services.workspace.path(relative));
+        = { { Chart1, paths.sex }, { Chart2, paths.experience }, { Chart3, paths.ages } };
+    for (const auto &[view, path] : images) {
+        const Status saved = saveChartPng(view->chart(), view->size(), path);
         if (!saved) {
-            keepWhatWasShown();
-            showProblem(m_services.messages, saved);
-            return false;
+            if (m_shownTotals)
+                showTotals(*m_shownTotals);
+            else
+                clearCharts();
+            return saved;
         }
     }
-    m_shownTotals = statistics.totals;
+    return Status::success();
+}
+
+void TForm7::showEvaluation(const QuestionnaireTotals &totals)
+{
+    m_shownTotals = totals;
     showModeless(this);
-    return true;
 }
 
 void TForm7::clearCharts()

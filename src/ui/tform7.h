@@ -3,6 +3,7 @@
 // questionnaire records, refreshed in place by every evaluation and shown without blocking.
 
 #include "app/services.h"
+#include "core/workspace/chartimages.h"
 #include "core/workspace/questionnairefiles.h"
 
 #include <QWidget>
@@ -20,12 +21,14 @@ class TForm7 : public QWidget
 public:
     TForm7(Services &services, Forms &forms);
 
-    // Reads every questionnaire record, writes dotazniky/dotazniky.csv and the three chart
-    // images, and shows the window. Returns false when it stopped instead: no record at all
-    // ("Žádná data k zobrazení."), a damaged or unreadable record, or a file that could not be
-    // written; the message has been shown then, and a damaged record leaves every file as it was.
-    // The charts change only when the summary and all three images have been written.
-    bool evaluate();
+    // Draws `totals` into the three charts and writes their images to `paths`. When an image
+    // cannot be written the charts get back what they showed before and the failure names the
+    // file; no event is processed in between, so the window never shows counts that are not on
+    // disk.
+    Status drawImages(const QuestionnaireTotals &totals, const QuestionnaireImagePaths &paths);
+    // The evaluation is complete: the charts keep `totals` (drawn by drawImages) and the window
+    // is shown without blocking.
+    void showEvaluation(const QuestionnaireTotals &totals);
 
     // Removes every point from the three series (the backup does so once it has the images).
     void clearCharts();

@@ -1,5 +1,6 @@
 #include "ui/tform9.h"
 
+#include "app/questionnaireevaluation.h"
 #include "core/backup/backup.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -56,9 +57,9 @@ void TForm9::Button1Click()
     }
     // The summary and the chart images must be current before they are moved; when the
     // evaluation stops, it has said why and nothing is created or moved.
-    TForm7 &charts = *m_forms.form7;
-    if (!charts.evaluate())
+    if (!runQuestionnaireEvaluation(m_services, m_forms))
         return;
+    TForm7 &charts = *m_forms.form7;
     charts.hide();
     charts.clearCharts();
 

@@ -3,6 +3,7 @@
 // (orders, questionnaire record, summary, the per-test files holding the ratings) stays whole.
 
 #include "ui/tform1.h"
+#include "app/questionnaireevaluation.h"
 #include "appfixture.h"
 #include "platform/chartimage.h"
 #include "core/preparation/ordergeneration.h"
@@ -158,7 +159,7 @@ void TestFullDisk::statisticsKeepTheSummary()
     Forms &forms = app.start();
     FILL_OR_FAIL(app);
 
-    QVERIFY(!forms.form7->evaluate());
+    QVERIFY(!runQuestionnaireEvaluation(*app.services, forms));
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors.first().contains(kFullDisk), qPrintable(app.messages.errors.first()));
     QCOMPARE(app.ws.read("dotazniky/dotazniky.csv"), summary);
