@@ -4,18 +4,18 @@
 #include "core/results/completion.h"
 #include "platform/messages.h"
 #include "platform/widgets/window.h"
-#include "ui/tform10.h"
-#include "ui/tform5.h"
+#include "ui/testlist.h"
+#include "ui/resultsviewer.h"
 
-void completeSession(Services &services, Forms &forms)
+void completeSession(Services &services, Windows &forms)
 {
-    WindowCharts charts(*forms.form5, *forms.form7);
+    WindowCharts charts(*forms.resultsViewer, *forms.questionnaireCharts);
     const Expected<SessionResults> completed = completeSession(services.workspace, services.session, charts);
     if (!completed) {
         showProblem(services.messages, completed.status());
         return;
     }
-    forms.form5->showTest(1);
-    forms.form10->endSession();
-    showModeless(forms.form5.get());
+    forms.resultsViewer->showTest(1);
+    forms.testList->endSession();
+    showModeless(forms.resultsViewer.get());
 }

@@ -6,4 +6,4 @@
 
 #include "app/services.h"
 
-void completeSession(Services &services, Forms &forms);
+void completeSession(Services &services, Windows &forms);

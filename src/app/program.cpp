@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 #include "platform/widgets/window.h"
 
 #include <QApplication>
@@ -11,9 +11,9 @@ Program::Program()
     , m_services{m_workspace, m_session, m_messages, m_sound, m_clock}
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    m_forms = createForms(m_services);
-    QObject::connect(m_forms->form1.get(), &TForm1::closed, qApp, &QApplication::quit);
-    showModeless(m_forms->form1.get());
+    m_forms = createWindows(m_services);
+    QObject::connect(m_forms->mainWindow.get(), &MainWindow::closed, qApp, &QApplication::quit);
+    showModeless(m_forms->mainWindow.get());
 }
 
 Program::~Program() = default;

@@ -18,7 +18,7 @@ public:
     // main window; closing the main window quits the application.
     Program();
     ~Program();
-    Forms &forms() { return *m_forms; }
+    Windows &forms() { return *m_forms; }
 
 private:
     Workspace m_workspace;
@@ -27,5 +27,5 @@ private:
     WavPlayer m_sound;
     SystemClock m_clock;
     Services m_services;
-    std::unique_ptr<Forms> m_forms;
+    std::unique_ptr<Windows> m_forms;
 };

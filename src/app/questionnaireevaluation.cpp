@@ -3,16 +3,16 @@
 #include "app/windowcharts.h"
 #include "core/questionnaire/evaluation.h"
 #include "platform/messages.h"
-#include "ui/tform7.h"
+#include "ui/questionnairecharts.h"
 
-bool runQuestionnaireEvaluation(Services &services, Forms &forms)
+bool runQuestionnaireEvaluation(Services &services, Windows &forms)
 {
-    WindowCharts charts(*forms.form5, *forms.form7);
+    WindowCharts charts(*forms.resultsViewer, *forms.questionnaireCharts);
     const Expected<QuestionnaireTotals> totals = evaluateQuestionnaires(services.workspace, charts);
     if (!totals) {
         showProblem(services.messages, totals.status());
         return false;
     }
-    forms.form7->showEvaluation(totals.value());
+    forms.questionnaireCharts->showEvaluation(totals.value());
     return true;
 }

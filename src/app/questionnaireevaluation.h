@@ -5,4 +5,4 @@
 
 #include "app/services.h"
 
-bool runQuestionnaireEvaluation(Services &services, Forms &forms);
+bool runQuestionnaireEvaluation(Services &services, Windows &forms);

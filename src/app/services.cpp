@@ -1,45 +1,45 @@
 #include "app/services.h"
 
-#include "ui/tform1.h"
-#include "ui/tform9.h"
-#include "ui/tform3.h"
-#include "ui/tform8.h"
-#include "ui/tform7.h"
-#include "ui/tform5.h"
-#include "ui/tform10.h"
-#include "ui/tform2.h"
-#include "ui/tform6.h"
-#include "ui/tform4.h"
+#include "ui/mainwindow.h"
+#include "ui/backupwindow.h"
+#include "ui/preparationwindow.h"
+#include "ui/orderreview.h"
+#include "ui/questionnairecharts.h"
+#include "ui/resultsviewer.h"
+#include "ui/testlist.h"
+#include "ui/ratingscreen.h"
+#include "ui/questionnaireform.h"
+#include "ui/tutorialwindow.h"
 
-Forms::Forms() = default;
+Windows::Windows() = default;
 
-Forms::~Forms()
+Windows::~Windows()
 {
     // Destroy in the reverse order of creation.
-    form10.reset();
-    form9.reset();
-    form8.reset();
-    form7.reset();
-    form6.reset();
-    form5.reset();
-    form4.reset();
-    form3.reset();
-    form2.reset();
-    form1.reset();
+    testList.reset();
+    backupWindow.reset();
+    orderReview.reset();
+    questionnaireCharts.reset();
+    questionnaireForm.reset();
+    resultsViewer.reset();
+    tutorialWindow.reset();
+    preparationWindow.reset();
+    ratingScreen.reset();
+    mainWindow.reset();
 }
 
-std::unique_ptr<Forms> createForms(Services &services)
+std::unique_ptr<Windows> createWindows(Services &services)
 {
-    auto forms = std::make_unique<Forms>();
-    forms->form1 = std::make_unique<TForm1>(services, *forms);
-    forms->form2 = std::make_unique<TForm2>(services, *forms);
-    forms->form3 = std::make_unique<TForm3>(services, *forms);
-    forms->form4 = std::make_unique<TForm4>(services, *forms);
-    forms->form5 = std::make_unique<TForm5>(services, *forms);
-    forms->form6 = std::make_unique<TForm6>(services, *forms);
-    forms->form7 = std::make_unique<TForm7>(services, *forms);
-    forms->form8 = std::make_unique<TForm8>(services, *forms);
-    forms->form9 = std::make_unique<TForm9>(services, *forms);
-    forms->form10 = std::make_unique<TForm10>(services, *forms);
+    auto forms = std::make_unique<Windows>();
+    forms->mainWindow = std::make_unique<MainWindow>(services, *forms);
+    forms->ratingScreen = std::make_unique<RatingScreen>(services, *forms);
+    forms->preparationWindow = std::make_unique<PreparationWindow>(services, *forms);
+    forms->tutorialWindow = std::make_unique<TutorialWindow>(services, *forms);
+    forms->resultsViewer = std::make_unique<ResultsViewer>(services, *forms);
+    forms->questionnaireForm = std::make_unique<QuestionnaireForm>(services, *forms);
+    forms->questionnaireCharts = std::make_unique<QuestionnaireCharts>(services, *forms);
+    forms->orderReview = std::make_unique<OrderReview>(services, *forms);
+    forms->backupWindow = std::make_unique<BackupWindow>(services, *forms);
+    forms->testList = std::make_unique<TestList>(services, *forms);
     return forms;
 }

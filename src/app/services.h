@@ -10,16 +10,16 @@ class MessageService;
 class SoundOutput;
 class Clock;
 
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
-class TForm6;
-class TForm7;
-class TForm8;
-class TForm9;
-class TForm10;
+class MainWindow;
+class RatingScreen;
+class PreparationWindow;
+class TutorialWindow;
+class ResultsViewer;
+class QuestionnaireForm;
+class QuestionnaireCharts;
+class OrderReview;
+class BackupWindow;
+class TestList;
 
 struct Services
 {
@@ -30,22 +30,22 @@ struct Services
     Clock &clock;
 };
 
-struct Forms
+struct Windows
 {
-    Forms();
-    ~Forms();
-    std::unique_ptr<TForm1> form1;   // main window
-    std::unique_ptr<TForm2> form2;   // rating screen
-    std::unique_ptr<TForm3> form3;   // sample preparation
-    std::unique_ptr<TForm4> form4;   // tutorial
-    std::unique_ptr<TForm5> form5;   // results viewer
-    std::unique_ptr<TForm6> form6;   // pre-test questionnaire
-    std::unique_ptr<TForm7> form7;   // questionnaire charts
-    std::unique_ptr<TForm8> form8;   // presentation order review
-    std::unique_ptr<TForm9> form9;   // backup
-    std::unique_ptr<TForm10> form10; // test list
+    Windows();
+    ~Windows();
+    std::unique_ptr<MainWindow> mainWindow;   // main window
+    std::unique_ptr<RatingScreen> ratingScreen;   // rating screen
+    std::unique_ptr<PreparationWindow> preparationWindow;   // sample preparation
+    std::unique_ptr<TutorialWindow> tutorialWindow;   // tutorial
+    std::unique_ptr<ResultsViewer> resultsViewer;   // results viewer
+    std::unique_ptr<QuestionnaireForm> questionnaireForm;   // pre-test questionnaire
+    std::unique_ptr<QuestionnaireCharts> questionnaireCharts;   // questionnaire charts
+    std::unique_ptr<OrderReview> orderReview;   // presentation order review
+    std::unique_ptr<BackupWindow> backupWindow;   // backup
+    std::unique_ptr<TestList> testList; // test list
 };
 
 // Creates the ten windows in their fixed order; the main window's readiness check runs while it
 // is created. Nothing is shown.
-std::unique_ptr<Forms> createForms(Services &services);
+std::unique_ptr<Windows> createWindows(Services &services);

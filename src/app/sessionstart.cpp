@@ -1,14 +1,14 @@
 #include "app/sessionstart.h"
 
 #include "platform/messages.h"
-#include "ui/tform5.h"
+#include "ui/resultsviewer.h"
 #include "core/session/sessionlogic.h"
-#include "ui/tform10.h"
-#include "ui/tform2.h"
-#include "ui/tform6.h"
+#include "ui/testlist.h"
+#include "ui/ratingscreen.h"
+#include "ui/questionnaireform.h"
 #include "core/workspace/sessionstate.h"
 
-void startSession(Services &services, Forms &forms)
+void startSession(Services &services, Windows &forms)
 {
     if (!services.session.testDataReady) {
         services.messages.inform(QStringLiteral("Testovací data nejsou připravena!"));
@@ -21,9 +21,9 @@ void startSession(Services &services, Forms &forms)
         showProblem(services.messages, status);
         return;
     }
-    forms.form2->resetForSession();
-    forms.form10->resetForSession();
-    forms.form5->clearResults();
-    forms.form6->resetForSession();
-    forms.form6->showQuestionnaire();
+    forms.ratingScreen->resetForSession();
+    forms.testList->resetForSession();
+    forms.resultsViewer->clearResults();
+    forms.questionnaireForm->resetForSession();
+    forms.questionnaireForm->showQuestionnaire();
 }

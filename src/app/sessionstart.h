@@ -4,4 +4,4 @@
 
 #include "app/services.h"
 
-void startSession(Services &services, Forms &forms);
+void startSession(Services &services, Windows &forms);

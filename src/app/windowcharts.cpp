@@ -1,7 +1,7 @@
 #include "app/windowcharts.h"
 
-#include "ui/tform5.h"
-#include "ui/tform7.h"
+#include "ui/resultsviewer.h"
+#include "ui/questionnairecharts.h"
 
 Status WindowCharts::drawTestAverages(int test, const TestResults &results, const QString &path)
 {

@@ -5,13 +5,13 @@
 
 #include "core/workspace/chartimages.h"
 
-class TForm5;
-class TForm7;
+class ResultsViewer;
+class QuestionnaireCharts;
 
 class WindowCharts : public ChartImages
 {
 public:
-    WindowCharts(TForm5 &viewer, TForm7 &questionnaireCharts)
+    WindowCharts(ResultsViewer &viewer, QuestionnaireCharts &questionnaireCharts)
         : m_viewer(viewer)
         , m_questionnaireCharts(questionnaireCharts)
     {
@@ -21,6 +21,6 @@ public:
     Status drawQuestionnaireCharts(const QuestionnaireTotals &totals, const QuestionnaireImagePaths &paths) override;
 
 private:
-    TForm5 &m_viewer;
-    TForm7 &m_questionnaireCharts;
+    ResultsViewer &m_viewer;
+    QuestionnaireCharts &m_questionnaireCharts;
 };

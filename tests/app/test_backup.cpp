@@ -3,12 +3,12 @@
 
 #include "resultsfixture.h"
 #include "appfixture.h"
-#include "ui/tform9.h"
+#include "ui/backupwindow.h"
 #include "platform/widgets/window.h"
-#include "ui/tform7.h"
+#include "ui/questionnairecharts.h"
 #include "app/completion.h"
-#include "ui/tform5.h"
-#include "ui/tform10.h"
+#include "ui/resultsviewer.h"
+#include "ui/testlist.h"
 #include "core/workspace/questionnairefiles.h"
 
 #include <QBarSeries>
@@ -62,7 +62,7 @@ static QMap<QString, QByteArray> under(const QMap<QString, QByteArray> &files, c
     return result;
 }
 
-static bool isEmptySeries(const TForm7 &charts)
+static bool isEmptySeries(const QuestionnaireCharts &charts)
 {
     return charts.Chart1PieSeries1->count() == 0 && charts.Chart2PieSeries1->count() == 0
         && charts.Chart3BarSeries1->barSets().first()->count() == 0;
@@ -116,7 +116,7 @@ void TestBackup::twoListenersMovedWhole()
     const TempWorkspace &ws = app.ws;
     ws.makePreparedSets();
     ws.write("vzorky1/data", "opakovani testu:\r\n1\r\n");
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     // Two listeners completed for real: result files and chart images as completion writes them.
     for (int n = 1; n <= 2; ++n) {
         fillSession(app.session, n, 2);
@@ -124,16 +124,16 @@ void TestBackup::twoListenersMovedWhole()
             app.session.answers = QuestionnaireAnswers { true, false, "25", true, false };
         ws.writeLines(names::questionnaireRecord(n), questionnaireRecordLines(app.session.answers));
         writePerTestFiles(ws, n, 2);
-        showModal(forms.form10.get());
+        showModal(forms.testList.get());
         completeSession(*app.services, forms);
         QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
         QVERIFY(ws.exists(names::chartImage(n, 6)));
     }
-    forms.form5->hide();
+    forms.resultsViewer->hide();
     const QMap<QString, QByteArray> before = snapshot(ws);
 
-    forms.form1->Button5->click();
-    TForm9 &form = *forms.form9;
+    forms.mainWindow->Button5->click();
+    BackupWindow &form = *forms.backupWindow;
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowModality(), Qt::ApplicationModal);
     QCOMPARE(form.size(), QSize(307, 145));
@@ -148,8 +148,8 @@ void TestBackup::twoListenersMovedWhole()
 
     QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     QVERIFY(!form.isVisible());
-    QVERIFY(!forms.form7->isVisible());
-    QVERIFY(isEmptySeries(*forms.form7));
+    QVERIFY(!forms.questionnaireCharts->isVisible());
+    QVERIFY(isEmptySeries(*forms.questionnaireCharts));
 
     const QMap<QString, QByteArray> after = snapshot(ws);
     QMap<QString, QByteArray> expected;
@@ -196,9 +196,9 @@ void TestBackup::secondBackupInTheSameMinute()
     const TempWorkspace &ws = app.ws;
     ws.mkdir("dotazniky");
     writeListener(ws, 1);
-    Forms &forms = app.start();
-    forms.form1->Button5->click();
-    forms.form9->Button1->click();
+    Windows &forms = app.start();
+    forms.mainWindow->Button5->click();
+    forms.backupWindow->Button1->click();
     const QMap<QString, QByteArray> firstBackup = under(snapshot(ws), kFolder + "/");
     QVERIFY(firstBackup.contains("test - 1.csv"));
 
@@ -206,9 +206,9 @@ void TestBackup::secondBackupInTheSameMinute()
     writeListener(ws, 1, 'f', "30");
     ws.write("test - 1.csv", "new results");
     app.messages.clear();
-    forms.form1->Button5->click();
-    QCOMPARE(forms.form9->Label2->text(), kFolder + " (2)");
-    forms.form9->Button1->click();
+    forms.mainWindow->Button5->click();
+    QCOMPARE(forms.backupWindow->Label2->text(), kFolder + " (2)");
+    forms.backupWindow->Button1->click();
 
     QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     const QMap<QString, QByteArray> after = snapshot(ws);
@@ -241,9 +241,9 @@ void TestBackup::onlyResultAndQuestionnaireFilesMove()
             ws.write(name, name.toUtf8());
     }
     const QMap<QString, QByteArray> before = snapshot(ws);
-    Forms &forms = app.start();
-    forms.form1->Button5->click();
-    forms.form9->Button1->click();
+    Windows &forms = app.start();
+    forms.mainWindow->Button5->click();
+    forms.backupWindow->Button1->click();
 
     QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     const QMap<QString, QByteArray> after = snapshot(ws);
@@ -270,9 +270,9 @@ void TestBackup::fileThatCannotBeCopiedStays()
     // Something that is not a file sits under the name of a chart image: it cannot be copied.
     QFile::remove(ws.path("test - 2_3.png"));
     ws.write("test - 2_3.png/inside.txt", "kept");
-    Forms &forms = app.start();
-    forms.form1->Button5->click();
-    forms.form9->Button1->click();
+    Windows &forms = app.start();
+    forms.mainWindow->Button5->click();
+    forms.backupWindow->Button1->click();
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -285,7 +285,7 @@ void TestBackup::fileThatCannotBeCopiedStays()
     QVERIFY(backedUp.contains("test - 2_4.png"));
     QVERIFY(!backedUp.contains("test - 2_3.png"));
     QVERIFY(!ws.exists("test - 2.csv"));
-    QVERIFY(!forms.form9->isVisible());
+    QVERIFY(!forms.backupWindow->isVisible());
 }
 
 void TestBackup::sourceThatCannotBeDeletedStays()
@@ -298,9 +298,9 @@ void TestBackup::sourceThatCannotBeDeletedStays()
     Immutable locked(ws.path("test - 1_5.png"));
     if (!locked.ok())
         QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
-    Forms &forms = app.start();
-    forms.form1->Button5->click();
-    forms.form9->Button1->click();
+    Windows &forms = app.start();
+    forms.mainWindow->Button5->click();
+    forms.backupWindow->Button1->click();
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -322,9 +322,9 @@ void TestBackup::folderThatCannotBeCreated()
     if (!locked.ok())
         QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
     const QMap<QString, QByteArray> before = snapshot(ws);
-    Forms &forms = app.start();
-    forms.form1->Button5->click();
-    forms.form9->Button1->click();
+    Windows &forms = app.start();
+    forms.mainWindow->Button5->click();
+    forms.backupWindow->Button1->click();
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -379,16 +379,16 @@ void TestBackup::nothingHappens()
         }
     }
     const QMap<QString, QByteArray> before = snapshot(ws);
-    Forms &forms = app.start();
-    forms.form1->Button5->click();
-    (confirm ? forms.form9->Button1 : forms.form9->Button2)->click();
+    Windows &forms = app.start();
+    forms.mainWindow->Button5->click();
+    (confirm ? forms.backupWindow->Button1 : forms.backupWindow->Button2)->click();
 
     QCOMPARE(app.messages.informed, informed);
     QCOMPARE(app.messages.errors.size(), errorNames.isEmpty() ? 0 : 1);
     if (!errorNames.isEmpty())
         QVERIFY2(app.messages.errors.first().contains(errorNames), qPrintable(app.messages.errors.first()));
-    QCOMPARE(forms.form9->isVisible(), staysOpen);
-    QVERIFY(!forms.form7->isVisible());
+    QCOMPARE(forms.backupWindow->isVisible(), staysOpen);
+    QVERIFY(!forms.questionnaireCharts->isVisible());
     QCOMPARE(snapshot(ws), before);
 }
 

@@ -6,8 +6,8 @@
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/updown.h"
 #include "app/completion.h"
-#include "ui/tform5.h"
-#include "ui/tform10.h"
+#include "ui/resultsviewer.h"
+#include "ui/testlist.h"
 #include "platform/widgets/window.h"
 
 #include <QBarSet>
@@ -45,7 +45,7 @@ static int knownRating(int test, int repetition, int sample)
     return 10 + 5 * sample + test + (repetition % 2 ? 2 : -2);
 }
 
-static bool onlyPairVisible(const TForm5 &viewer, int test)
+static bool onlyPairVisible(const ResultsViewer &viewer, int test)
 {
     for (int t = 1; t <= 6; ++t) {
         if (viewer.grid(t)->isVisibleTo(&viewer) != (t == test) || viewer.chartView(t)->isVisibleTo(&viewer) != (t == test))
@@ -57,7 +57,7 @@ static bool onlyPairVisible(const TForm5 &viewer, int test)
 void TestCompletion::viewerBeforeTheFirstCompletion()
 {
     AppFixture app;
-    TForm5 &viewer = *app.start().form5;
+    ResultsViewer &viewer = *app.start().resultsViewer;
     QCOMPARE(viewer.size(), QSize(764, 561));
     QCOMPARE(viewer.windowTitle(), QString("Výsledky testu"));
     QVERIFY(!viewer.isVisible());
@@ -94,13 +94,13 @@ void TestCompletion::viewerBeforeTheFirstCompletion()
 void TestCompletion::completesAndShowsTestOne()
 {
     AppFixture app;
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     const int n = 4;
     fillSession(app.session, kParticipant, n);
     writePerTestFiles(app.ws, kParticipant, n, knownRating);
-    TForm5 &viewer = *forms.form5;
+    ResultsViewer &viewer = *forms.resultsViewer;
     QVERIFY(!viewer.chartTitle(1)->isVisible());
-    showModal(forms.form10.get());
+    showModal(forms.testList.get());
 
     completeSession(*app.services, forms);
 
@@ -134,7 +134,7 @@ void TestCompletion::completesAndShowsTestOne()
 
     QVERIFY(viewer.isVisible());
     QVERIFY(!viewer.isModal());
-    QVERIFY(!forms.form10->isVisible());
+    QVERIFY(!forms.testList->isVisible());
     QCOMPARE(viewer.Label1->text(), QString("Test číslo 1"));
     QCOMPARE(viewer.Edit1->text(), QString("1/6"));
     QCOMPARE(viewer.UpDown1->position(), 1);
@@ -152,7 +152,7 @@ void TestCompletion::tableShape()
 {
     QFETCH(int, repetitions);
     AppFixture app;
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     fillSession(app.session, kParticipant, repetitions);
     // Sample 1: 1,0 in the first half and 5,0 in the second (3,00 only when every row counts);
     // sample 2: 3,5 in every row (N = 1 gives 3,50).
@@ -167,7 +167,7 @@ void TestCompletion::tableShape()
 
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
     for (int test = 1; test <= 6; ++test) {
-        const StringGrid *grid = forms.form5->grid(test);
+        const StringGrid *grid = forms.resultsViewer->grid(test);
         QCOMPARE(grid->rows(), repetitions + 3);
         QCOMPARE(grid->colCount(), 6);
         QCOMPARE(grid->cell(0, 0), QString("test c."));
@@ -204,7 +204,7 @@ void TestCompletion::stopsAndCanRunAgain()
     QFETCH(int, stoppedAt);
     QFETCH(QString, messagePart);
     AppFixture app;
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     const TempWorkspace &ws = app.ws;
     const int n = 3;
     fillSession(app.session, kParticipant, n);
@@ -222,8 +222,8 @@ void TestCompletion::stopsAndCanRunAgain()
     } else {
         ws.mkdir(broken);
     }
-    TForm5 &viewer = *forms.form5;
-    showModal(forms.form10.get());
+    ResultsViewer &viewer = *forms.resultsViewer;
+    showModal(forms.testList.get());
 
     completeSession(*app.services, forms);
 
@@ -238,7 +238,7 @@ void TestCompletion::stopsAndCanRunAgain()
             QVERIFY2(ws.exists(names::perTestFile(kParticipant, test)), "no per-test file is deleted");
     }
     QVERIFY(!QFileInfo(ws.path("test - 5.csv")).isFile());
-    QVERIFY(forms.form10->isVisible());
+    QVERIFY(forms.testList->isVisible());
     QVERIFY(!viewer.isVisible());
 
     // Put right, completion runs again from the test list and gives each chart five points.
@@ -276,12 +276,12 @@ void TestCompletion::browsing()
     QFETCH(QString, presses);
     QFETCH(int, shown);
     AppFixture app;
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     fillSession(app.session, kParticipant, 2);
     writePerTestFiles(app.ws, kParticipant, 2);
     completeSession(*app.services, forms);
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
-    TForm5 &viewer = *forms.form5;
+    ResultsViewer &viewer = *forms.resultsViewer;
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
 
     for (QChar press : presses) {
@@ -302,11 +302,11 @@ void TestCompletion::browsing()
 void TestCompletion::sessionStartEmptiesTheViewer()
 {
     AppFixture app;
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     fillSession(app.session, kParticipant, 3);
     writePerTestFiles(app.ws, kParticipant, 3);
     completeSession(*app.services, forms);
-    TForm5 &viewer = *forms.form5;
+    ResultsViewer &viewer = *forms.resultsViewer;
     viewer.UpDown1->press(UpDown::Next);
 
     viewer.clearResults();

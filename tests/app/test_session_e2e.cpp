@@ -4,14 +4,14 @@
 
 #include "chartprobe.h"
 #include "appfixture.h"
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 #include "platform/widgets/bitbtn.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/trackbar.h"
-#include "ui/tform5.h"
-#include "ui/tform10.h"
-#include "ui/tform2.h"
-#include "ui/tform6.h"
+#include "ui/resultsviewer.h"
+#include "ui/testlist.h"
+#include "ui/ratingscreen.h"
+#include "ui/questionnaireform.h"
 #include "core/workspace/orderfile.h"
 
 #include <QBarSet>
@@ -111,12 +111,12 @@ void TestSessionEndToEnd::wholeSession()
     QImage mark(24, 24, QImage::Format_ARGB32);
     mark.fill(QColor(0, 160, 0));
     QVERIFY(mark.save(ws.path("zatrzitko.png")));
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     QVERIFY(app.session.testDataReady);
 
-    forms.form1->Button1->click();
+    forms.mainWindow->Button1->click();
     QCOMPARE(app.session.participantNumber, 1);
-    TForm6 &questionnaire = *forms.form6;
+    QuestionnaireForm &questionnaire = *forms.questionnaireForm;
     QVERIFY(questionnaire.isVisible());
     questionnaire.RadioButton2->click(); // žena
     questionnaire.ComboBox1->setCurrentText("23");
@@ -124,8 +124,8 @@ void TestSessionEndToEnd::wholeSession()
     questionnaire.Button1->click();
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
 
-    TForm10 &testList = *forms.form10;
-    TForm2 &rating = *forms.form2;
+    TestList &testList = *forms.testList;
+    RatingScreen &rating = *forms.ratingScreen;
     QVERIFY(testList.isVisible());
     const std::array<BitBtn *, 6> testButtons{testList.BitBtn1, testList.BitBtn2, testList.BitBtn3,
                                               testList.BitBtn4, testList.BitBtn5, testList.BitBtn6};
@@ -161,10 +161,10 @@ void TestSessionEndToEnd::wholeSession()
         QCOMPARE(image.size(), QSize(256, 432));
         // Bar 3 (average 3,55 … 4,05) is pure green halfway up.
         const double average = 3.55 + 0.1 * (test - 1);
-        QCOMPARE(forms.form5->points(test)->at(2), average);
-        QCOMPARE(image.pixelColor(chartPixel(forms.form5->chart(test), 3, average / 2)), QColor(0, 255, 0));
+        QCOMPARE(forms.resultsViewer->points(test)->at(2), average);
+        QCOMPARE(image.pixelColor(chartPixel(forms.resultsViewer->chart(test), 3, average / 2)), QColor(0, 255, 0));
     }
-    TForm5 &viewer = *forms.form5;
+    ResultsViewer &viewer = *forms.resultsViewer;
     QVERIFY(viewer.isVisible());
     QVERIFY(!testList.isVisible());
     QVERIFY(!questionnaire.isVisible());
@@ -172,7 +172,7 @@ void TestSessionEndToEnd::wholeSession()
     QCOMPARE(viewer.StringGrid1->cell(3, 4), QString("3,55"));
 
     // The next session: the next participant number and an empty viewer, left open.
-    forms.form1->Button1->click();
+    forms.mainWindow->Button1->click();
     QCOMPARE(app.session.participantNumber, 2);
     QVERIFY(ws.exists("test - 2a.csv"));
     QVERIFY(questionnaire.isVisible());

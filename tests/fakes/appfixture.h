@@ -3,7 +3,7 @@
 // order, reachable by their names. Build the workspace fixture first, then call start().
 
 #include "app/services.h"
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 #include "fakeservices.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
@@ -19,14 +19,14 @@ struct AppFixture
     FakeSound sound;
     FakeClock clock;
     std::unique_ptr<Services> services;
-    std::unique_ptr<Forms> forms;
+    std::unique_ptr<Windows> forms;
 
     // Creates the windows as program start does (the readiness check runs now).
-    Forms &start()
+    Windows &start()
     {
         workspace = std::make_unique<Workspace>(ws.root());
         services = std::make_unique<Services>(Services{*workspace, session, messages, sound, clock});
-        forms = createForms(*services);
+        forms = createWindows(*services);
         return *forms;
     }
 };

@@ -2,13 +2,13 @@
 // A prepared workspace with a known order file, the program started on it, and the steps of a
 // listening session as a listener takes them (through the real windows and their handlers).
 
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 #include "appfixture.h"
 #include "platform/widgets/bitbtn.h"
 #include "platform/widgets/trackbar.h"
-#include "ui/tform10.h"
-#include "ui/tform2.h"
-#include "ui/tform6.h"
+#include "ui/testlist.h"
+#include "ui/ratingscreen.h"
+#include "ui/questionnaireform.h"
 #include "core/workspace/orderfile.h"
 #include "core/workspace/workspace.h"
 
@@ -54,11 +54,11 @@ struct SessionApp : AppFixture
         : SessionApp(orderFileLines(orders), withCheckMark)
     { }
 
-    TForm2 &rating() { return *forms->form2; }
-    TForm6 &questionnaire() { return *forms->form6; }
-    TForm10 &testList() { return *forms->form10; }
+    RatingScreen &rating() { return *forms->ratingScreen; }
+    QuestionnaireForm &questionnaire() { return *forms->questionnaireForm; }
+    TestList &testList() { return *forms->testList; }
 
-    void pressTest() { forms->form1->Button1->click(); }
+    void pressTest() { forms->mainWindow->Button1->click(); }
     // Answers the questionnaire (žena, no experience, age 20) and saves it.
     void answerQuestionnaire()
     {

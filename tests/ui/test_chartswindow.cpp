@@ -3,7 +3,7 @@
 
 #include "app/questionnaireevaluation.h"
 #include "appfixture.h"
-#include "ui/tform7.h"
+#include "ui/questionnairecharts.h"
 #include "core/workspace/questionnairefiles.h"
 
 #include <QBarSeries>
@@ -124,8 +124,8 @@ private slots:
 void TestChartsWindow::layout()
 {
     AppFixture app;
-    Forms &forms = app.start();
-    TForm7 &form = *forms.form7;
+    Windows &forms = app.start();
+    QuestionnaireCharts &form = *forms.questionnaireCharts;
     QCOMPARE(form.size(), QSize(765, 638));
     const std::tuple<const char *, QRect, QString> charts[] = { { "Chart1", QRect(24, 8, 352, 307), "Pohlaví" },
         { "Chart2", QRect(392, 8, 352, 307), "Zkušenost s testováním" },
@@ -154,10 +154,10 @@ void TestChartsWindow::eightListeners()
 {
     AppFixture app;
     writeEightListeners(app.ws);
-    Forms &forms = app.start();
-    forms.form1->Button4->click();
+    Windows &forms = app.start();
+    forms.mainWindow->Button4->click();
     QCOMPARE(app.messages.all, QStringList());
-    TForm7 &form = *forms.form7;
+    QuestionnaireCharts &form = *forms.questionnaireCharts;
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowModality(), Qt::NonModal);
 
@@ -198,8 +198,8 @@ void TestChartsWindow::oneListenerAndRepeatedRuns()
 {
     AppFixture app;
     writeRecord(app.ws, 1, 'm', "20", 'y');
-    Forms &forms = app.start();
-    TForm7 &form = *forms.form7;
+    Windows &forms = app.start();
+    QuestionnaireCharts &form = *forms.questionnaireCharts;
     QVERIFY(runQuestionnaireEvaluation(*app.services, forms));
     const QByteArray summary = app.ws.read("dotazniky/dotazniky.csv");
     QCOMPARE(summary,
@@ -216,7 +216,7 @@ void TestChartsWindow::oneListenerAndRepeatedRuns()
 
     for (int run = 1; run <= 2; ++run) {
         if (run == 2)
-            forms.form1->Button4->click();
+            forms.mainWindow->Button4->click();
         QCOMPARE(app.messages.all, QStringList());
         QCOMPARE(slicesOf(form.Chart1PieSeries1), sexes);
         QCOMPARE(slicesOf(form.Chart2PieSeries1), experience);
@@ -264,8 +264,8 @@ void TestChartsWindow::stopsWithoutWriting()
     const TempWorkspace &ws = app.ws;
     writeRecord(ws, 1, 'm', "20", 'y');
     writeRecord(ws, 2, 'f', "25", 'n');
-    Forms &forms = app.start();
-    TForm7 &form = *forms.form7;
+    Windows &forms = app.start();
+    QuestionnaireCharts &form = *forms.questionnaireCharts;
     QVERIFY(runQuestionnaireEvaluation(*app.services, forms));
     form.hide();
     const QVector<Slice> slices = slicesOf(form.Chart1PieSeries1);
@@ -341,8 +341,8 @@ void TestChartsWindow::pieMarksWhole()
     // The men have experience, the women none: the second pie has the same shares.
     for (int i = 1; i <= men + women; ++i)
         writeRecord(app.ws, i, i <= men ? 'm' : 'f', "30", i <= men ? 'y' : 'n');
-    Forms &forms = app.start();
-    TForm7 &form = *forms.form7;
+    Windows &forms = app.start();
+    QuestionnaireCharts &form = *forms.questionnaireCharts;
     QVERIFY(runQuestionnaireEvaluation(*app.services, forms));
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -357,8 +357,8 @@ void TestChartsWindow::imagesAsTheWindowShowsThem()
 {
     AppFixture app;
     writeEightListeners(app.ws);
-    Forms &forms = app.start();
-    TForm7 &form = *forms.form7;
+    Windows &forms = app.start();
+    QuestionnaireCharts &form = *forms.questionnaireCharts;
     QVERIFY(runQuestionnaireEvaluation(*app.services, forms));
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 

@@ -4,8 +4,8 @@
 #include "appfixture.h"
 #include "expectedorders.h"
 #include "platform/widgets/stringgrid.h"
-#include "ui/tform3.h"
-#include "ui/tform8.h"
+#include "ui/preparationwindow.h"
+#include "ui/orderreview.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +46,7 @@ QMap<QString, QByteArray> setContents(const TempWorkspace &ws)
 }
 
 // The review grid shows exactly what the order file holds.
-void verifyGridMatchesFile(TForm8 &review, const TempWorkspace &ws)
+void verifyGridMatchesFile(OrderReview &review, const TempWorkspace &ws)
 {
     const Expected<OrderData> stored = readOrderFile(ws.path("vzorky1/data"));
     QVERIFY2(stored.ok(), qPrintable(stored.message()));
@@ -107,10 +107,10 @@ void TestPreparationWindows::openingFillsTheGrid()
         makeReadyWorkspace(app.ws);
     else
         makeFreshSets(app.ws);
-    Forms &forms = app.start();
-    TForm3 &prep = *forms.form3;
+    Windows &forms = app.start();
+    PreparationWindow &prep = *forms.preparationWindow;
 
-    forms.form1->Button2->click();
+    forms.mainWindow->Button2->click();
 
     QVERIFY(prep.isVisible());
     QCOMPARE(prep.windowModality(), Qt::ApplicationModal);
@@ -150,8 +150,8 @@ void TestPreparationWindows::headingRowsSkyBlue()
 {
     AppFixture app;
     makeFreshSets(app.ws);
-    Forms &forms = app.start();
-    TForm3 &prep = *forms.form3;
+    Windows &forms = app.start();
+    PreparationWindow &prep = *forms.preparationWindow;
     prep.openPreparation();
     QVERIFY(QTest::qWaitForWindowExposed(&prep));
     StringGrid *grid = prep.StringGrid1;
@@ -172,9 +172,9 @@ void TestPreparationWindows::prepareShowsReviewAndStoredData()
     AppFixture app;
     makeFreshSets(app.ws);
     app.clock.tick = 777;
-    Forms &forms = app.start();
-    TForm3 &prep = *forms.form3;
-    TForm8 &review = *forms.form8;
+    Windows &forms = app.start();
+    PreparationWindow &prep = *forms.preparationWindow;
+    OrderReview &review = *forms.orderReview;
     prep.openPreparation();
     prep.Edit1->setText("4");
 
@@ -188,7 +188,7 @@ void TestPreparationWindows::prepareShowsReviewAndStoredData()
         QCOMPARE(app.ws.read(folder + "vzorek_3.wav"), QStringLiteral("%1/take3.WAV").arg(set).toUtf8());
         QCOMPARE(app.ws.read(folder + "reference.wav"), QStringLiteral("%1/take6.wav").arg(set).toUtf8());
     }
-    QCOMPARE(forms.form1->Label2->text(), QStringLiteral("OK - opakování testu: 4"));
+    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("OK - opakování testu: 4"));
     QVERIFY(app.session.testDataReady);
     QVERIFY(prep.Button2->isEnabled());
     QVERIFY(review.isVisible());
@@ -209,7 +209,7 @@ void TestPreparationWindows::prepareShowsReviewAndStoredData()
     QVERIFY(!review.isVisible());
     QVERIFY(!prep.isVisible());
 
-    forms.form1->Button2->click();
+    forms.mainWindow->Button2->click();
     prep.Button2->click(); // Aktuální data
     QVERIFY(review.isVisible());
     QVERIFY(prep.isVisible());
@@ -241,8 +241,8 @@ void TestPreparationWindows::countRefused()
     QFETCH(bool, generalError);
     AppFixture app;
     makeFreshSets(app.ws);
-    Forms &forms = app.start();
-    TForm3 &prep = *forms.form3;
+    Windows &forms = app.start();
+    PreparationWindow &prep = *forms.preparationWindow;
     prep.openPreparation();
     const QMap<QString, QByteArray> before = setContents(app.ws);
     prep.Edit1->setText(text);
@@ -260,17 +260,17 @@ void TestPreparationWindows::countRefused()
     }
     QCOMPARE(setContents(app.ws), before);
     QVERIFY(!app.ws.exists("vzorky1/data"));
-    QVERIFY(!forms.form8->isVisible());
+    QVERIFY(!forms.orderReview->isVisible());
     QVERIFY(prep.isVisible());
-    QCOMPARE(forms.form1->Label2->text(), QStringLiteral("NEPŘIPRAVENA"));
+    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("NEPŘIPRAVENA"));
 }
 
 void TestPreparationWindows::assignmentRefused()
 {
     AppFixture app;
     makeFreshSets(app.ws);
-    Forms &forms = app.start();
-    TForm3 &prep = *forms.form3;
+    Windows &forms = app.start();
+    PreparationWindow &prep = *forms.preparationWindow;
     prep.openPreparation();
     const QMap<QString, QByteArray> before = setContents(app.ws);
     prep.StringGrid1->setCell(2, 17, "vzorek_3"); // set 3, second file row: "vzorek_3" twice
@@ -282,9 +282,9 @@ void TestPreparationWindows::assignmentRefused()
     QVERIFY2(app.messages.informed[0].contains("vzorky3: název „vzorek_3“ je vybrán víckrát."), qPrintable(app.messages.informed[0]));
     QCOMPARE(setContents(app.ws), before);
     QVERIFY(!app.ws.exists("vzorky1/data"));
-    QVERIFY(!forms.form8->isVisible());
+    QVERIFY(!forms.orderReview->isVisible());
     QCOMPARE(prep.StringGrid1->cell(2, 17), QStringLiteral("vzorek_3")); // the operator's choice stays to be corrected
-    QCOMPARE(forms.form1->Label2->text(), QStringLiteral("NEPŘIPRAVENA"));
+    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("NEPŘIPRAVENA"));
     QVERIFY(!app.session.testDataReady);
 }
 
@@ -292,7 +292,7 @@ void TestPreparationWindows::failedRenameLeavesDataNotReady()
 {
     AppFixture app;
     makeReadyWorkspace(app.ws);
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     QVERIFY(app.session.testDataReady);
     // While the program runs, set 4 receives new recordings, and a folder sits where one of them
     // is to go.
@@ -300,7 +300,7 @@ void TestPreparationWindows::failedRenameLeavesDataNotReady()
     for (const QString &name : kFresh)
         app.ws.write("vzorky4/" + name, name.toUtf8());
     app.ws.mkdir("vzorky4/vzorek_5.wav");
-    TForm3 &prep = *forms.form3;
+    PreparationWindow &prep = *forms.preparationWindow;
     prep.openPreparation();
     QVERIFY(prep.Button2->isEnabled());
 
@@ -311,10 +311,10 @@ void TestPreparationWindows::failedRenameLeavesDataNotReady()
     const QString &message = app.messages.errors[0];
     QVERIFY2(message.contains("vzorky4: nahrávku „take5.wav“ nelze přejmenovat na „vzorek_5.wav“"), qPrintable(message));
     QVERIFY2(message.contains("vzorky4: sada zůstala beze změny."), qPrintable(message));
-    QCOMPARE(forms.form1->Label2->text(), QStringLiteral("NEPŘIPRAVENA"));
+    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("NEPŘIPRAVENA"));
     QVERIFY(!app.session.testDataReady);
     QVERIFY(!prep.Button2->isEnabled());
-    QVERIFY(!forms.form8->isVisible());
+    QVERIFY(!forms.orderReview->isVisible());
     QVERIFY(prep.isVisible());
     QCOMPARE(prep.StringGrid1->cell(1, 23), QStringLiteral("Take1.wav")); // the grid shows the folders as they are
     QCOMPARE(app.ws.read("vzorky4/take5.wav"), QByteArray("take5.wav"));
@@ -325,9 +325,9 @@ void TestPreparationWindows::failedRenameWithDataReadyShowsReview()
     AppFixture app;
     makeReadyWorkspace(app.ws);
     app.clock.tick = 4242;
-    Forms &forms = app.start();
-    TForm3 &prep = *forms.form3;
-    TForm8 &review = *forms.form8;
+    Windows &forms = app.start();
+    PreparationWindow &prep = *forms.preparationWindow;
+    OrderReview &review = *forms.orderReview;
     prep.openPreparation();
     // Set 2 is rotated; its first rename to a slot name fails, so the set is moved back and the
     // data stay complete.
@@ -346,7 +346,7 @@ void TestPreparationWindows::failedRenameWithDataReadyShowsReview()
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors[0].contains("vzorky2: sada zůstala beze změny."), qPrintable(app.messages.errors[0]));
     QVERIFY(app.session.testDataReady);
-    QCOMPARE(forms.form1->Label2->text(), QStringLiteral("OK - opakování testu: 5"));
+    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("OK - opakování testu: 5"));
     QCOMPARE(app.ws.read("vzorky1/data"), expectedOrderFile(5, 4242));
     // The orders now in force are shown for review, over the preparation window.
     QVERIFY(review.isVisible());
@@ -363,9 +363,9 @@ void TestPreparationWindows::reviewRefusesCloseRequests()
 {
     AppFixture app;
     makeFreshSets(app.ws);
-    Forms &forms = app.start();
-    TForm3 &prep = *forms.form3;
-    TForm8 &review = *forms.form8;
+    Windows &forms = app.start();
+    PreparationWindow &prep = *forms.preparationWindow;
+    OrderReview &review = *forms.orderReview;
     prep.openPreparation();
     prep.Button1->click();
     QVERIFY(review.isVisible());
@@ -380,7 +380,7 @@ void TestPreparationWindows::reviewRefusesCloseRequests()
     QVERIFY(!prep.isVisible());
 
     // The same over "Aktuální data".
-    forms.form1->Button2->click();
+    forms.mainWindow->Button2->click();
     prep.Button2->click();
     QVERIFY(review.isVisible());
     QVERIFY(!review.windowHandle()->close());
@@ -404,8 +404,8 @@ void TestPreparationWindows::interruptedRenamesOffered()
     QFETCH(bool, restore);
     AppFixture app;
     makeFreshSets(app.ws);
-    Forms &forms = app.start();
-    TForm3 &prep = *forms.form3;
+    Windows &forms = app.start();
+    PreparationWindow &prep = *forms.preparationWindow;
     prep.openPreparation();
     // The power fails after set 1's six recordings stepped aside and two took their slots.
     int calls = 0;
@@ -418,7 +418,7 @@ void TestPreparationWindows::interruptedRenamesOffered()
     app.messages.clear();
     app.messages.answer = restore;
 
-    forms.form1->Button2->click(); // the next opening
+    forms.mainWindow->Button2->click(); // the next opening
 
     QCOMPARE(app.messages.asked.size(), 1);
     const QString &question = app.messages.asked[0];
@@ -459,13 +459,13 @@ void TestPreparationWindows::generateAgain()
     AppFixture app;
     makeFreshSets(app.ws);
     app.clock.tick = 1000;
-    Forms &forms = app.start();
-    TForm3 &prep = *forms.form3;
-    TForm8 &review = *forms.form8;
+    Windows &forms = app.start();
+    PreparationWindow &prep = *forms.preparationWindow;
+    OrderReview &review = *forms.orderReview;
     prep.openPreparation();
     prep.Button1->click();
     QVERIFY(review.isVisible());
-    const QString styleBefore = forms.form1->Label2->styleSheet();
+    const QString styleBefore = forms.mainWindow->Label2->styleSheet();
     const QByteArray fileBefore = app.ws.read("vzorky1/data");
     const QMap<QString, QByteArray> setsBefore = setContents(app.ws);
     app.clock.tick = 2000;
@@ -476,17 +476,17 @@ void TestPreparationWindows::generateAgain()
     QVERIFY(review.isVisible());
     QVERIFY(prep.isVisible());
     QCOMPARE(review.Label1->text(), QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
-    QCOMPARE(forms.form1->Label2->styleSheet(), styleBefore);
+    QCOMPARE(forms.mainWindow->Label2->styleSheet(), styleBefore);
     if (count == 0) {
         QCOMPARE(app.messages.all.size(), 1);
         QCOMPARE(app.ws.read("vzorky1/data"), fileBefore);
         QCOMPARE(review.StringGrid1->rows(), 4);
-        QCOMPARE(forms.form1->Label2->text(), QStringLiteral("OK - opakování testu: 3"));
+        QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("OK - opakování testu: 3"));
     } else {
         QCOMPARE(app.messages.all, QStringList());
         QCOMPARE(app.ws.read("vzorky1/data"), expectedOrderFile(count, 2000));
         QCOMPARE(review.StringGrid1->rows(), count + 1);
-        QCOMPARE(forms.form1->Label2->text(), QStringLiteral("OK - opakování testu: %1").arg(count));
+        QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("OK - opakování testu: %1").arg(count));
     }
     verifyGridMatchesFile(review, app.ws);
     QMap<QString, QByteArray> setsAfter = setContents(app.ws);
@@ -500,9 +500,9 @@ void TestPreparationWindows::generateAgainCannotWrite()
 {
     AppFixture app;
     makeFreshSets(app.ws);
-    Forms &forms = app.start();
-    TForm3 &prep = *forms.form3;
-    TForm8 &review = *forms.form8;
+    Windows &forms = app.start();
+    PreparationWindow &prep = *forms.preparationWindow;
+    OrderReview &review = *forms.orderReview;
     prep.openPreparation();
     prep.Button1->click();
     QVERIFY(review.isVisible());
@@ -522,7 +522,7 @@ void TestPreparationWindows::generateAgainCannotWrite()
     for (int k = 1; k <= 5; ++k)
         gridAfter << review.StringGrid1->cell(k, 3);
     QCOMPARE(gridAfter, gridBefore);
-    QCOMPARE(forms.form1->Label2->text(), QStringLiteral("OK - opakování testu: 3"));
+    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("OK - opakování testu: 3"));
 }
 
 void TestPreparationWindows::storedDataUnreadable_data()
@@ -547,13 +547,13 @@ void TestPreparationWindows::storedDataUnreadable()
     QFETCH(QString, messagePart);
     AppFixture app;
     makeReadyWorkspace(app.ws);
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     // The file changes behind the program's back after the start.
     if (data.isEmpty())
         QVERIFY(QFile::remove(app.ws.path("vzorky1/data")));
     else
         app.ws.write("vzorky1/data", data);
-    TForm3 &prep = *forms.form3;
+    PreparationWindow &prep = *forms.preparationWindow;
     prep.openPreparation();
     QVERIFY(prep.Button2->isEnabled());
 
@@ -562,7 +562,7 @@ void TestPreparationWindows::storedDataUnreadable()
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors[0].contains(messagePart), qPrintable(app.messages.errors[0]));
-    QVERIFY(!forms.form8->isVisible());
+    QVERIFY(!forms.orderReview->isVisible());
     QVERIFY(prep.isVisible());
 }
 

@@ -56,7 +56,7 @@ void TestRatingScreen::layout()
     SessionApp app(ordersOf(2));
     app.startAndAnswer();
     app.testButton(1)->click();
-    TForm2 &form = app.rating();
+    RatingScreen &form = app.rating();
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowModality(), Qt::ApplicationModal);
     QCOMPARE(form.size(), QSize(689, 507));
@@ -110,7 +110,7 @@ void TestRatingScreen::presentationOrderMapping()
     SessionApp app(ordersOf(3, { { 3, 1, 5, 2, 4 } }));
     app.startAndAnswer();
     app.testButton(1)->click();
-    TForm2 &form = app.rating();
+    RatingScreen &form = app.rating();
     QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
     app.confirm();
 
@@ -227,7 +227,7 @@ void TestRatingScreen::indicatorsHiddenBySingleTick()
     SessionApp app(ordersOf(2));
     app.startAndAnswer();
     app.testButton(1)->click();
-    TForm2 &form = app.rating();
+    RatingScreen &form = app.rating();
     form.Button1->click();
     QVERIFY(form.Image3->isVisible());
     QVERIFY(form.Timer1->isActive());
@@ -259,7 +259,7 @@ void TestRatingScreen::singleRepetitionCompletesAtOnce()
     SessionApp app(ordersOf(1));
     app.startAndAnswer();
     app.testButton(1)->click();
-    TForm2 &form = app.rating();
+    RatingScreen &form = app.rating();
     QCOMPARE(form.Button7->text(), QStringLiteral("Uložit a ukončit"));
     QCOMPARE(form.Label4->text(), QStringLiteral("1/1"));
     app.confirm({ 10, 20, 30, 40, 50 });
@@ -345,7 +345,7 @@ void TestRatingScreen::restartAfterEarlyCloseStartsFreshFile()
     QVERIFY(!app.ws.exists("test - 1b.csv"));
 
     app.testButton(1)->click();
-    TForm2 &form = app.rating();
+    RatingScreen &form = app.rating();
     QVERIFY(form.isVisible());
     QCOMPARE(form.Label4->text(), QStringLiteral("1/3"));
     QCOMPARE(form.Button7->text(), QStringLiteral("Další test"));
@@ -483,7 +483,7 @@ void TestRatingScreen::confirmationsTooCloseTogether()
     SessionApp app(ordersOf(repetitions));
     app.startAndAnswer();
     app.testButton(1)->click();
-    TForm2 &form = app.rating();
+    RatingScreen &form = app.rating();
     app.confirm({ 30, 10, 10, 10, 10 });
     for (int i = 1; i < clicks; ++i) {
         app.clock.tick += interval;
@@ -504,7 +504,7 @@ void TestRatingScreen::focusLeavesConfirmButton()
     SessionApp app(ordersOf(3));
     app.startAndAnswer();
     app.testButton(1)->click();
-    TForm2 &form = app.rating();
+    RatingScreen &form = app.rating();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     app.pause();
     QTest::mouseClick(form.Button7, Qt::LeftButton);
@@ -537,7 +537,7 @@ void TestRatingScreen::wheelOnlyOnFocusedSlider()
     SessionApp app(ordersOf(2));
     app.startAndAnswer();
     app.testButton(1)->click();
-    TForm2 &form = app.rating();
+    RatingScreen &form = app.rating();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.Button2->setFocus();
     // Scrolling across the window passes over every slider: none changes.
@@ -569,7 +569,7 @@ void TestRatingScreen::closeBoxAsks()
     SessionApp app(ordersOf(3, { { 2, 3, 4, 5, 1 } }));
     app.startAndAnswer();
     app.testButton(1)->click();
-    TForm2 &form = app.rating();
+    RatingScreen &form = app.rating();
     app.confirm({ 20, 10, 10, 10, 10 });
     form.TrackBar2->setValue(35);
     app.messages.answer = answer;

@@ -31,7 +31,7 @@ void TestTestList::questionnaireLayout()
 {
     SessionApp app(ordersOf(1));
     app.pressTest();
-    TForm6 &form = app.questionnaire();
+    QuestionnaireForm &form = app.questionnaire();
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowModality(), Qt::ApplicationModal);
     QCOMPARE(form.windowTitle(), QStringLiteral("Dotazník"));
@@ -74,7 +74,7 @@ void TestTestList::questionnaireRefused()
     QFETCH(QString, message);
     SessionApp app(ordersOf(1));
     app.pressTest();
-    TForm6 &form = app.questionnaire();
+    QuestionnaireForm &form = app.questionnaire();
     if (sex)
         form.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(sex))->click();
     if (experience)
@@ -122,7 +122,7 @@ void TestTestList::questionnaireRecord()
     QFETCH(QByteArray, record);
     SessionApp app(ordersOf(1));
     app.pressTest();
-    TForm6 &form = app.questionnaire();
+    QuestionnaireForm &form = app.questionnaire();
     (male ? form.RadioButton1 : form.RadioButton2)->click();
     (experienced ? form.RadioButton3 : form.RadioButton4)->click();
     if (typedAge.isNull()) {
@@ -180,7 +180,7 @@ void TestTestList::pastedAgeStaysOnOneLine()
     QFETCH(QString, age);
     SessionApp app(ordersOf(1));
     app.pressTest();
-    TForm6 &form = app.questionnaire();
+    QuestionnaireForm &form = app.questionnaire();
     form.RadioButton1->click();
     form.RadioButton3->click();
     QGuiApplication::clipboard()->setText(pasted);
@@ -200,7 +200,7 @@ void TestTestList::testListLayout()
 {
     SessionApp app(ordersOf(1));
     app.startAndAnswer();
-    TForm10 &form = app.testList();
+    TestList &form = app.testList();
     QCOMPARE(form.windowTitle(), QStringLiteral("Seznam testů"));
     QCOMPARE(form.size(), QSize(420, 323));
     QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));

@@ -4,7 +4,7 @@
 #include "appfixture.h"
 #include "fakesteptimer.h"
 #include "platform/widgets/trackbar.h"
-#include "ui/tform4.h"
+#include "ui/tutorialwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +47,7 @@ QString sound(const TempWorkspace &ws, const QString &name)
 }
 
 // Everything a step could change, and which controls show, one line per control.
-QStringList snapshot(const TForm4 &f)
+QStringList snapshot(const TutorialWindow &f)
 {
     QStringList lines;
     const QList<QWidget *> all = f.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
@@ -73,7 +73,7 @@ QStringList snapshot(const TForm4 &f)
     return lines;
 }
 
-template <typename T> T *child(const TForm4 &f, const QString &name)
+template <typename T> T *child(const TutorialWindow &f, const QString &name)
 {
     T *w = f.findChild<T *>(name);
     if (!w)
@@ -90,7 +90,7 @@ QStringList controlNames(const char *prefix, int from, int to)
 }
 
 // The window as a fresh opening must leave it, wherever it was before.
-void verifyStartState(const TForm4 &f)
+void verifyStartState(const TutorialWindow &f)
 {
     QVERIFY(f.isVisible());
     QVERIFY(f.isModal());
@@ -111,7 +111,7 @@ void verifyStartState(const TForm4 &f)
     QCOMPARE(child<QPushButton>(f, "Button7")->text(), QStringLiteral("Další test"));
 }
 
-void verifyPracticeLayout(const TForm4 &f)
+void verifyPracticeLayout(const TutorialWindow &f)
 {
     QVERIFY(!child<QWidget>(f, "Button8")->isVisible());
     QVERIFY(!child<QWidget>(f, "Button9")->isVisible());
@@ -126,17 +126,17 @@ struct Tutorial
 {
     AppFixture app;
     FakeStepTimer timer;
-    TForm4 *form = nullptr;
+    TutorialWindow *form = nullptr;
 
     Tutorial()
     {
         app.start();
-        form = app.forms->form4.get();
+        form = app.forms->tutorialWindow.get();
         form->setStepTimer(&timer);
         openFromMainWindow();
     }
     ~Tutorial() { form->setStepTimer(nullptr); }
-    void openFromMainWindow() { app.forms->form1->Button3Click(); }
+    void openFromMainWindow() { app.forms->mainWindow->Button3Click(); }
     QPushButton *button(const QString &name) const { return child<QPushButton>(*form, name); }
     void click(const QString &name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
 };

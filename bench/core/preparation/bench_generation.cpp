@@ -5,7 +5,7 @@
 #include "appfixture.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/window.h"
-#include "ui/tform8.h"
+#include "ui/orderreview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,8 +23,8 @@ int main(int argc, char **argv)
     AppFixture app;
     app.ws.makePreparedSets();
     app.ws.writeLines("vzorky1/data", {"opakovani testu:", "1", " -- TEST 1 --", "1", "2", "3", "4", "5"});
-    Forms &forms = app.start();
-    TForm8 &review = *forms.form8;
+    Windows &forms = app.start();
+    OrderReview &review = *forms.orderReview;
     showModal(&review);
     QCoreApplication::processEvents();
 

@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
         answers.inexperienced = !answers.experienced;
         app.ws.writeLines(QStringLiteral("dotazniky/dotaznik - %1.txt").arg(n), questionnaireRecordLines(answers));
     }
-    Forms &forms = app.start();
+    Windows &forms = app.start();
 
     QVector<double> times;
     for (int run = 0; run < runs; ++run) {

@@ -7,7 +7,7 @@
 
 #include "appfixture.h"
 #include "app/completion.h"
-#include "ui/tform5.h"
+#include "ui/resultsviewer.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/ratingfile.h"
 
@@ -65,7 +65,7 @@ static int runChild(int argc, char *argv[], int repetitions, int runs)
 {
     QApplication app(argc, argv);
     AppFixture fixture;
-    Forms &forms = fixture.start();
+    Windows &forms = fixture.start();
     const int participant = 1;
     fixture.session.participantNumber = participant;
     fixture.session.repetitionCount = repetitions;
@@ -85,7 +85,7 @@ static int runChild(int argc, char *argv[], int repetitions, int runs)
     for (int run = 0; run <= runs; ++run) { // run 0 warms up and is not counted
         for (int test = 1; test <= 6; ++test)
             fixture.ws.write(names::perTestFile(participant, test), files[test - 1]);
-        forms.form5->clearResults();
+        forms.resultsViewer->clearResults();
         fixture.messages.clear();
         QElapsedTimer timer;
         const double cpuStart = threadCpuMs();

@@ -1,12 +1,12 @@
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 
 #include "app/questionnaireevaluation.h"
 #include "app/sessionstart.h"
-#include "ui/tform9.h"
+#include "ui/backupwindow.h"
 #include "platform/widgets/window.h"
-#include "ui/tform3.h"
-#include "ui/tform7.h"
-#include "ui/tform4.h"
+#include "ui/preparationwindow.h"
+#include "ui/questionnairecharts.h"
+#include "ui/tutorialwindow.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
 
@@ -16,7 +16,7 @@
 
 static const QString kReadyPrefix = QStringLiteral("OK - opakování testu: ");
 
-TForm1::TForm1(Services &services, Forms &forms)
+MainWindow::MainWindow(Services &services, Windows &forms)
     : m_services(services)
     , m_forms(forms)
 {
@@ -59,11 +59,11 @@ TForm1::TForm1(Services &services, Forms &forms)
     Label2->setGeometry(128, 32, 530, 24);
     setPixelFont(Label2, 13, true);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &MainWindow::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &MainWindow::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &MainWindow::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &MainWindow::Button5Click);
 
     const Readiness readiness = m_services.workspace.readiness();
     if (readiness.ready)
@@ -72,7 +72,7 @@ TForm1::TForm1(Services &services, Forms &forms)
         showDataNotReady();
 }
 
-void TForm1::showDataReady(const QString &countText)
+void MainWindow::showDataReady(const QString &countText)
 {
     m_services.session.testDataReady = true;
     m_services.session.readyCountText = countText;
@@ -80,45 +80,45 @@ void TForm1::showDataReady(const QString &countText)
     Label2->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
 }
 
-void TForm1::showCountText(const QString &countText)
+void MainWindow::showCountText(const QString &countText)
 {
     m_services.session.readyCountText = countText;
     Label2->setText(kReadyPrefix + countText);
 }
 
-void TForm1::showDataNotReady()
+void MainWindow::showDataNotReady()
 {
     m_services.session.testDataReady = false;
     Label2->setText(QStringLiteral("NEPŘIPRAVENA"));
     Label2->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
 }
 
-void TForm1::Button1Click()
+void MainWindow::Button1Click()
 {
     startSession(m_services, m_forms);
 }
 
-void TForm1::Button2Click()
+void MainWindow::Button2Click()
 {
-    m_forms.form3->openPreparation();
+    m_forms.preparationWindow->openPreparation();
 }
 
-void TForm1::Button3Click()
+void MainWindow::Button3Click()
 {
-    m_forms.form4->open();
+    m_forms.tutorialWindow->open();
 }
 
-void TForm1::Button4Click()
+void MainWindow::Button4Click()
 {
     runQuestionnaireEvaluation(m_services, m_forms);
 }
 
-void TForm1::Button5Click()
+void MainWindow::Button5Click()
 {
-    m_forms.form9->open();
+    m_forms.backupWindow->open();
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     emit closed();

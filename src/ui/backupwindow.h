@@ -9,11 +9,11 @@
 class QLabel;
 class QPushButton;
 
-class TForm9 : public QWidget
+class BackupWindow : public QWidget
 {
     Q_OBJECT
 public:
-    TForm9(Services &services, Forms &forms);
+    BackupWindow(Services &services, Windows &forms);
 
     // Fixes the backup folder name from the current local time and shows the window modally.
     void open();
@@ -31,6 +31,6 @@ public:
 
 private:
     Services &m_services;
-    Forms &m_forms;
+    Windows &m_forms;
     QString m_folderName;
 };

@@ -1,4 +1,4 @@
-#include "ui/tform7.h"
+#include "ui/questionnairecharts.h"
 
 #include "platform/chartimage.h"
 #include "platform/widgets/window.h"
@@ -101,7 +101,7 @@ void scaleCountAxis(QValueAxis *axis, qint64 highest)
 
 } // namespace
 
-TForm7::TForm7(Services &services, Forms &forms)
+QuestionnaireCharts::QuestionnaireCharts(Services &services, Windows &forms)
     : m_services(services)
     , m_forms(forms)
 {
@@ -150,7 +150,7 @@ TForm7::TForm7(Services &services, Forms &forms)
     Chart3BarSeries1->attachAxis(countAxis);
 }
 
-void TForm7::showTotals(const QuestionnaireTotals &totals)
+void QuestionnaireCharts::showTotals(const QuestionnaireTotals &totals)
 {
     fillPie(Chart1PieSeries1,
         { { QStringLiteral("muž"), totals.men, QColor(0, 255, 255) },
@@ -169,7 +169,7 @@ void TForm7::showTotals(const QuestionnaireTotals &totals)
     scaleCountAxis(qobject_cast<QValueAxis *>(Chart3->chart()->axes(Qt::Vertical).value(0)), highest);
 }
 
-Status TForm7::drawImages(const QuestionnaireTotals &totals, const QuestionnaireImagePaths &paths)
+Status QuestionnaireCharts::drawImages(const QuestionnaireTotals &totals, const QuestionnaireImagePaths &paths)
 {
     // The images are drawn from the charts themselves, so the charts take the new counts for the
     // drawing and get back what they showed if a file cannot be written.
@@ -189,13 +189,13 @@ Status TForm7::drawImages(const QuestionnaireTotals &totals, const Questionnaire
     return Status::success();
 }
 
-void TForm7::showEvaluation(const QuestionnaireTotals &totals)
+void QuestionnaireCharts::showEvaluation(const QuestionnaireTotals &totals)
 {
     m_shownTotals = totals;
     showModeless(this);
 }
 
-void TForm7::clearCharts()
+void QuestionnaireCharts::clearCharts()
 {
     m_shownTotals.reset();
     Chart1PieSeries1->clear();

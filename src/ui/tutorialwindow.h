@@ -16,12 +16,12 @@ class QPushButton;
 class QTimer;
 class TrackBar;
 
-class TForm4 : public RatingWindow
+class TutorialWindow : public RatingWindow
 {
     Q_OBJECT
 public:
-    TForm4(Services &services, Forms &forms);
-    ~TForm4() override;
+    TutorialWindow(Services &services, Windows &forms);
+    ~TutorialWindow() override;
 
     // Puts the window into its start state (only the two start buttons; every font the
     // walk-through enlarges back at 10 points regular; sliders at 10 with no selection;
@@ -73,7 +73,7 @@ private:
     void setLabel4Font(int points, bool bold);
 
     Services &m_services;
-    Forms &m_forms;
+    Windows &m_forms;
     tutorial::QtStepTimer m_ownTimer;
     tutorial::Walkthrough m_walkthrough;
 };

@@ -8,11 +8,11 @@
 class QLabel;
 class QPushButton;
 
-class TForm1 : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    TForm1(Services &services, Forms &forms);
+    MainWindow(Services &services, Windows &forms);
 
     // The data are ready: "OK - opakování testu: " + countText in green.
     void showDataReady(const QString &countText);
@@ -43,5 +43,5 @@ protected:
 
 private:
     Services &m_services;
-    Forms &m_forms;
+    Windows &m_forms;
 };

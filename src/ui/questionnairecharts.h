@@ -15,11 +15,11 @@ class QChart;
 class QChartView;
 class QPieSeries;
 
-class TForm7 : public QWidget
+class QuestionnaireCharts : public QWidget
 {
     Q_OBJECT
 public:
-    TForm7(Services &services, Forms &forms);
+    QuestionnaireCharts(Services &services, Windows &forms);
 
     // Draws `totals` into the three charts and writes their images to `paths`. When an image
     // cannot be written the charts get back what they showed before and the failure names the
@@ -44,7 +44,7 @@ private:
     void showTotals(const QuestionnaireTotals &totals);
 
     Services &m_services;
-    Forms &m_forms;
+    Windows &m_forms;
     QBarSet *m_ageBars = nullptr; // the single set of Chart3BarSeries1: index = age - 10
     std::optional<QuestionnaireTotals> m_shownTotals; // what the charts show; none when empty
 };

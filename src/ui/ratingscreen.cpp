@@ -1,4 +1,4 @@
-#include "ui/tform2.h"
+#include "ui/ratingscreen.h"
 
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -6,7 +6,7 @@
 #include "platform/widgets/trackbar.h"
 #include "platform/widgets/window.h"
 #include "core/session/sessionlogic.h"
-#include "ui/tform10.h"
+#include "ui/testlist.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/orderfile.h"
 #include "core/workspace/sessionstate.h"
@@ -22,7 +22,7 @@ static const QString kNextRepetition = QStringLiteral("Další test");
 static const QString kLastRepetition = QStringLiteral("Uložit a ukončit");
 static const int kSampleLefts[5] = { 16, 152, 288, 424, 560 };
 
-TForm2::TForm2(Services &services, Forms &forms)
+RatingScreen::RatingScreen(Services &services, Windows &forms)
     : RatingWindow({QStringLiteral("Test"), QSize(689, 507), QPoint(288, 456), 112, QPoint(624, 482)})
     , m_services(services)
     , m_forms(forms)
@@ -42,26 +42,26 @@ TForm2::TForm2(Services &services, Forms &forms)
     Label8 = m_positionLabels[3];
     Label9 = m_positionLabels[4];
 
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm2::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm2::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TForm2::Button7Click);
+    connect(Button1, &QPushButton::clicked, this, &RatingScreen::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &RatingScreen::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &RatingScreen::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &RatingScreen::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &RatingScreen::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &RatingScreen::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &RatingScreen::Button7Click);
     // A click on the confirm button leaves the keyboard focus where it was, so a stray Space
     // after the click (or after the second, ignored click of a double-click) cannot confirm
     // again; Tab still reaches it.
     Button7->setFocusPolicy(Qt::TabFocus);
-    connect(TrackBar1, &QSlider::valueChanged, this, &TForm2::TrackBar1Change);
-    connect(TrackBar2, &QSlider::valueChanged, this, &TForm2::TrackBar2Change);
-    connect(TrackBar3, &QSlider::valueChanged, this, &TForm2::TrackBar3Change);
-    connect(TrackBar4, &QSlider::valueChanged, this, &TForm2::TrackBar4Change);
-    connect(TrackBar5, &QSlider::valueChanged, this, &TForm2::TrackBar5Change);
-    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    connect(TrackBar1, &QSlider::valueChanged, this, &RatingScreen::TrackBar1Change);
+    connect(TrackBar2, &QSlider::valueChanged, this, &RatingScreen::TrackBar2Change);
+    connect(TrackBar3, &QSlider::valueChanged, this, &RatingScreen::TrackBar3Change);
+    connect(TrackBar4, &QSlider::valueChanged, this, &RatingScreen::TrackBar4Change);
+    connect(TrackBar5, &QSlider::valueChanged, this, &RatingScreen::TrackBar5Change);
+    connect(Timer1, &QTimer::timeout, this, &RatingScreen::Timer1Timer);
 }
 
-void TForm2::resetForSession()
+void RatingScreen::resetForSession()
 {
     for (int k = 0; k < 5; ++k) {
         m_controls.edits[k]->setText(ratingText(10));
@@ -73,7 +73,7 @@ void TForm2::resetForSession()
     hideIndicators();
 }
 
-void TForm2::openTest(int test)
+void RatingScreen::openTest(int test)
 {
     SessionState &state = m_services.session;
     if (Status status = beginTest(m_services.workspace, state, test); !status) {
@@ -91,7 +91,7 @@ void TForm2::openTest(int test)
     TrackBar1->setFocus();
 }
 
-void TForm2::showRepetition()
+void RatingScreen::showRepetition()
 {
     const SessionState &state = m_services.session;
     showCounter(QStringLiteral("%1/%2").arg(state.currentRepetition).arg(state.repetitionCount));
@@ -101,7 +101,7 @@ void TForm2::showRepetition()
     Button7->setText(state.currentRepetition >= state.repetitionCount ? kLastRepetition : kNextRepetition);
 }
 
-void TForm2::showCounter(const QString &text)
+void RatingScreen::showCounter(const QString &text)
 {
     // The counter stands near the right edge; a long one ("2000/2000") gets a smaller font
     // rather than losing its last digits.
@@ -116,34 +116,34 @@ void TForm2::showCounter(const QString &text)
     Label4->setText(text);
 }
 
-void TForm2::Button1Click()
+void RatingScreen::Button1Click()
 {
     m_services.sound.playWav(m_services.workspace.path(names::reference(m_services.session.currentTest)));
     showIndicator(m_controls, 2);
 }
 
-void TForm2::Button2Click()
+void RatingScreen::Button2Click()
 {
     playPosition(1);
 }
-void TForm2::Button3Click()
+void RatingScreen::Button3Click()
 {
     playPosition(2);
 }
-void TForm2::Button4Click()
+void RatingScreen::Button4Click()
 {
     playPosition(3);
 }
-void TForm2::Button5Click()
+void RatingScreen::Button5Click()
 {
     playPosition(4);
 }
-void TForm2::Button6Click()
+void RatingScreen::Button6Click()
 {
     playPosition(5);
 }
 
-void TForm2::playPosition(int position)
+void RatingScreen::playPosition(int position)
 {
     const SessionState &state = m_services.session;
     const QString sample = orderEntry(state.orderList, state.currentRepetition, position);
@@ -156,33 +156,33 @@ void TForm2::playPosition(int position)
     showIndicator(m_controls, position - 1);
 }
 
-void TForm2::TrackBar1Change()
+void RatingScreen::TrackBar1Change()
 {
     trackBarChange(1);
 }
-void TForm2::TrackBar2Change()
+void RatingScreen::TrackBar2Change()
 {
     trackBarChange(2);
 }
-void TForm2::TrackBar3Change()
+void RatingScreen::TrackBar3Change()
 {
     trackBarChange(3);
 }
-void TForm2::TrackBar4Change()
+void RatingScreen::TrackBar4Change()
 {
     trackBarChange(4);
 }
-void TForm2::TrackBar5Change()
+void RatingScreen::TrackBar5Change()
 {
     trackBarChange(5);
 }
 
-void TForm2::trackBarChange(int position)
+void RatingScreen::trackBarChange(int position)
 {
     m_controls.edits[position - 1]->setText(ratingText(m_controls.trackBars[position - 1]->value()));
 }
 
-void TForm2::Timer1Timer()
+void RatingScreen::Timer1Timer()
 {
     Timer1->stop();
     for (QLabel *image : m_controls.images) {
@@ -191,14 +191,14 @@ void TForm2::Timer1Timer()
     }
 }
 
-void TForm2::hideIndicators()
+void RatingScreen::hideIndicators()
 {
     Timer1->stop();
     for (QLabel *image : m_controls.images)
         image->hide();
 }
 
-void TForm2::Button7Click()
+void RatingScreen::Button7Click()
 {
     if (!m_confirmGuard.accepts(m_services.clock.tickMs()))
         return;
@@ -225,16 +225,16 @@ void TForm2::Button7Click()
         m_confirmGuard.repetitionShown(m_services.clock.tickMs());
         return;
     }
-    m_forms.form10->testCompleted(test);
+    m_forms.testList->testCompleted(test);
     m_services.messages.inform(QStringLiteral("Testování bylo úspěšně dokončeno."));
     // Hidden rather than closed: a close request is the listener abandoning the test.
     hideIndicators();
     hide();
-    m_forms.form10->raise();
-    m_forms.form10->activateWindow();
+    m_forms.testList->raise();
+    m_forms.testList->activateWindow();
 }
 
-void TForm2::closeEvent(QCloseEvent *event)
+void RatingScreen::closeEvent(QCloseEvent *event)
 {
     // The close box or a window manager's shortcut abandons the test, which the listener may do
     // but never by accident: "Ne" keeps the screen exactly as it is.

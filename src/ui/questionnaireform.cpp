@@ -1,8 +1,8 @@
-#include "ui/tform6.h"
+#include "ui/questionnaireform.h"
 
 #include "platform/messages.h"
 #include "platform/widgets/window.h"
-#include "ui/tform10.h"
+#include "ui/testlist.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/textio.h"
 #include "core/workspace/workspace.h"
@@ -62,7 +62,7 @@ static void clearPair(QRadioButton *first, QRadioButton *second)
         radio->setAutoExclusive(true);
 }
 
-TForm6::TForm6(Services &services, Forms &forms)
+QuestionnaireForm::QuestionnaireForm(Services &services, Windows &forms)
     : m_services(services)
     , m_forms(forms)
 {
@@ -108,11 +108,11 @@ TForm6::TForm6(Services &services, Forms &forms)
     setPixelFont(Button1, 13);
     Button1->setGeometry(92, 304, 161, 41);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &QuestionnaireForm::Button1Click);
     resetForSession();
 }
 
-void TForm6::resetForSession()
+void QuestionnaireForm::resetForSession()
 {
     clearPair(RadioButton1, RadioButton2);
     clearPair(RadioButton3, RadioButton4);
@@ -120,17 +120,17 @@ void TForm6::resetForSession()
     ComboBox1->setEditText(ComboBox1->itemText(kDefaultAgeIndex));
 }
 
-void TForm6::showQuestionnaire()
+void QuestionnaireForm::showQuestionnaire()
 {
     showModal(this);
 }
 
-void TForm6::endSession()
+void QuestionnaireForm::endSession()
 {
     hide();
 }
 
-QuestionnaireAnswers TForm6::answers() const
+QuestionnaireAnswers QuestionnaireForm::answers() const
 {
     QuestionnaireAnswers answers;
     answers.male = RadioButton1->isChecked();
@@ -141,7 +141,7 @@ QuestionnaireAnswers TForm6::answers() const
     return answers;
 }
 
-void TForm6::Button1Click()
+void QuestionnaireForm::Button1Click()
 {
     if (!RadioButton1->isChecked() && !RadioButton2->isChecked()) {
         m_services.messages.inform(QStringLiteral("Zadej pohlaví."));
@@ -162,10 +162,10 @@ void TForm6::Button1Click()
     }
     state.answers = given;
     // The questionnaire stays beneath the test list until the session ends.
-    m_forms.form10->showTestList();
+    m_forms.testList->showTestList();
 }
 
-void TForm6::closeEvent(QCloseEvent *event)
+void QuestionnaireForm::closeEvent(QCloseEvent *event)
 {
     event->ignore();
 }

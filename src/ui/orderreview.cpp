@@ -1,12 +1,12 @@
-#include "ui/tform8.h"
+#include "ui/orderreview.h"
 
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/window.h"
 #include "core/preparation/ordergeneration.h"
-#include "ui/tform3.h"
+#include "ui/preparationwindow.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TForm8::TForm8(Services &services, Forms &forms)
+OrderReview::OrderReview(Services &services, Windows &forms)
     : m_services(services)
     , m_forms(forms)
 {
@@ -67,17 +67,17 @@ TForm8::TForm8(Services &services, Forms &forms)
     Button1->setDefault(true);
     Button1->setFocus(); // "Ok" rather than the first grid cell has the focus when the window opens
 
-    connect(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm8::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &OrderReview::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &OrderReview::Button2Click);
 }
 
-void TForm8::setTitles()
+void OrderReview::setTitles()
 {
     for (int column = 1; column <= 5; ++column)
         StringGrid1->setCell(column, 0, QStringLiteral("(%1)").arg(column));
 }
 
-void TForm8::showOrders(const QVector<PresentationOrder> &orders)
+void OrderReview::showOrders(const QVector<PresentationOrder> &orders)
 {
     QStringList orderList;
     orderList.reserve(6 * orders.size());
@@ -89,7 +89,7 @@ void TForm8::showOrders(const QVector<PresentationOrder> &orders)
     showOrderList(orders.size(), orderList);
 }
 
-void TForm8::showOrderList(int count, const QStringList &orderList)
+void OrderReview::showOrderList(int count, const QStringList &orderList)
 {
     StringGrid1->setUpdatesEnabled(false);
     StringGrid1->clearCells(count + 1);
@@ -104,18 +104,18 @@ void TForm8::showOrderList(int count, const QStringList &orderList)
     StringGrid1->setUpdatesEnabled(true);
 }
 
-void TForm8::Button1Click()
+void OrderReview::Button1Click()
 {
     hide();
-    m_forms.form3->close();
+    m_forms.preparationWindow->close();
 }
 
-void TForm8::closeEvent(QCloseEvent *event)
+void OrderReview::closeEvent(QCloseEvent *event)
 {
     event->ignore();
 }
 
-void TForm8::Button2Click()
+void OrderReview::Button2Click()
 {
     const CountCheck count = checkRepetitionCount(Edit1->text());
     if (!count.ok()) {
@@ -130,5 +130,5 @@ void TForm8::Button2Click()
         return;
     }
     showOrders(orders);
-    m_forms.form1->showCountText(QString::number(count.count));
+    m_forms.mainWindow->showCountText(QString::number(count.count));
 }

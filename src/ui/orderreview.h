@@ -12,11 +12,11 @@ class QLineEdit;
 class QPushButton;
 class StringGrid;
 
-class TForm8 : public QWidget
+class OrderReview : public QWidget
 {
     Q_OBJECT
 public:
-    TForm8(Services &services, Forms &forms);
+    OrderReview(Services &services, Windows &forms);
 
     // Fills the grid with `orders`: N + 1 rows, row r showing "test r" and the five sample numbers.
     void showOrders(const QVector<PresentationOrder> &orders);
@@ -43,5 +43,5 @@ private:
     void setTitles();
 
     Services &m_services;
-    Forms &m_forms;
+    Windows &m_forms;
 };

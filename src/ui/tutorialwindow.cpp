@@ -1,4 +1,4 @@
-#include "ui/tform4.h"
+#include "ui/tutorialwindow.h"
 
 #include "platform/messages.h"
 #include "platform/sound.h"
@@ -15,7 +15,7 @@
 #include <QShortcut>
 #include <QTimer>
 
-TForm4::TForm4(Services &services, Forms &forms)
+TutorialWindow::TutorialWindow(Services &services, Windows &forms)
     : RatingWindow({QStringLiteral("Nápověda"), QSize(689, 512), QPoint(272, 456), 144, QPoint(638, 482)})
     , m_services(services)
     , m_forms(forms)
@@ -40,16 +40,16 @@ TForm4::TForm4(Services &services, Forms &forms)
     Button8 = startButton("Button8", QStringLiteral("Spustit návod"), 160);
     Button9 = startButton("Button9", QStringLiteral("Zkoušení ovládání"), 264);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm4::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm4::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm4::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm4::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TForm4::Button7Click);
-    connect(Button8, &QPushButton::clicked, this, &TForm4::Button8Click);
-    connect(Button9, &QPushButton::clicked, this, &TForm4::Button9Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm4::Timer1Timer);
+    connect(Button1, &QPushButton::clicked, this, &TutorialWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TutorialWindow::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TutorialWindow::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TutorialWindow::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TutorialWindow::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TutorialWindow::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TutorialWindow::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &TutorialWindow::Button8Click);
+    connect(Button9, &QPushButton::clicked, this, &TutorialWindow::Button9Click);
+    connect(Timer1, &QTimer::timeout, this, &TutorialWindow::Timer1Timer);
 
     // Esc must stop the walk-through whichever control holds the focus, so it is a shortcut of
     // the whole window rather than a key press that a focused control might keep.
@@ -62,12 +62,12 @@ TForm4::TForm4(Services &services, Forms &forms)
         control->hide();
 }
 
-TForm4::~TForm4()
+TutorialWindow::~TutorialWindow()
 {
     m_walkthrough.stop();
 }
 
-void TForm4::open()
+void TutorialWindow::open()
 {
     // A walk-through still running (it cannot be while the window is closed, but the start
     // state must never be changed behind the listener's back) ends here.
@@ -99,13 +99,13 @@ void TForm4::open()
     Button8->setFocus();
 }
 
-std::vector<QWidget *> TForm4::practiceControls() const
+std::vector<QWidget *> TutorialWindow::practiceControls() const
 {
     return { Button1, Button2, Button3, Button4, Button5, Button6, Button7, Edit1, Edit2, Edit3, Edit4, Edit5, Label1,
         Label2, Label3, Label4, TrackBar1, TrackBar2, TrackBar3, TrackBar4, TrackBar5 };
 }
 
-void TForm4::showPracticeLayout()
+void TutorialWindow::showPracticeLayout()
 {
     Button8->hide();
     Button9->hide();
@@ -115,73 +115,73 @@ void TForm4::showPracticeLayout()
         control->show();
 }
 
-void TForm4::Button8Click()
+void TutorialWindow::Button8Click()
 {
     showPracticeLayout();
     m_walkthrough.start();
 }
 
-void TForm4::Button9Click()
+void TutorialWindow::Button9Click()
 {
     showPracticeLayout();
 }
 
-void TForm4::playTutorialSound(const QString &name)
+void TutorialWindow::playTutorialSound(const QString &name)
 {
     m_services.sound.playWav(m_services.workspace.path(names::tutorialSound(name)));
 }
 
-void TForm4::Button1Click()
+void TutorialWindow::Button1Click()
 {
     playTutorialSound(QStringLiteral("r"));
     // The reference has no picture of its own: the middle one stands under the wide button.
     showIndicator(m_controls, 2);
 }
 
-void TForm4::playSample(int index)
+void TutorialWindow::playSample(int index)
 {
     playTutorialSound(QStringLiteral("v%1").arg(index + 1));
     showIndicator(m_controls, index);
 }
 
-void TForm4::Button2Click()
+void TutorialWindow::Button2Click()
 {
     playSample(0);
 }
 
-void TForm4::Button3Click()
+void TutorialWindow::Button3Click()
 {
     playSample(1);
 }
 
-void TForm4::Button4Click()
+void TutorialWindow::Button4Click()
 {
     playSample(2);
 }
 
-void TForm4::Button5Click()
+void TutorialWindow::Button5Click()
 {
     playSample(3);
 }
 
-void TForm4::Button6Click()
+void TutorialWindow::Button6Click()
 {
     playSample(4);
 }
 
-void TForm4::Timer1Timer()
+void TutorialWindow::Timer1Timer()
 {
     Timer1->stop();
     for (QLabel *image : m_controls.images)
         image->hide();
 }
 
-void TForm4::trackBarChange(int index)
+void TutorialWindow::trackBarChange(int index)
 {
     m_controls.edits[index]->setText(ratingText(m_controls.trackBars[index]->value()));
 }
 
-void TForm4::Button7Click()
+void TutorialWindow::Button7Click()
 {
     if (Label4->text() == QLatin1String("2/2")) {
         // Clicked through to the end while the walk-through still speaks: it ends before the
@@ -197,7 +197,7 @@ void TForm4::Button7Click()
     Button7->setText(QStringLiteral("Uložit a ukončit"));
 }
 
-void TForm4::FormKeyDown(int key)
+void TutorialWindow::FormKeyDown(int key)
 {
     if (key != Qt::Key_Escape)
         return;
@@ -207,7 +207,7 @@ void TForm4::FormKeyDown(int key)
     close();
 }
 
-void TForm4::keyPressEvent(QKeyEvent *event)
+void TutorialWindow::keyPressEvent(QKeyEvent *event)
 {
     // Reached when the window itself has the key (the shortcut takes Esc while it is active).
     if (event->key() == Qt::Key_Escape) {
@@ -218,7 +218,7 @@ void TForm4::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void TForm4::closeEvent(QCloseEvent *event)
+void TutorialWindow::closeEvent(QCloseEvent *event)
 {
     // Closing by the close box ends a running walk-through the way Esc does: no later step acts
     // on the closed window, and its recording falls silent.
@@ -226,7 +226,7 @@ void TForm4::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TForm4::silenceWalkthrough()
+void TutorialWindow::silenceWalkthrough()
 {
     if (!m_walkthrough.isRunning())
         return;
@@ -234,13 +234,13 @@ void TForm4::silenceWalkthrough()
     playTutorialSound(QStringLiteral("ticho"));
 }
 
-void TForm4::setLabel4Font(int points, bool bold)
+void TutorialWindow::setLabel4Font(int points, bool bold)
 {
     setPointFont(Label4, points, bold);
     Label4->adjustSize();
 }
 
-void TForm4::applyStep(const tutorial::Step &step)
+void TutorialWindow::applyStep(const tutorial::Step &step)
 {
     for (const tutorial::FontChange &change : step.fonts) {
         switch (change.target) {
@@ -275,7 +275,7 @@ void TForm4::applyStep(const tutorial::Step &step)
         Button7->setText(*step.confirmCaption);
 }
 
-void TForm4::setStepTimer(tutorial::StepTimer *timer)
+void TutorialWindow::setStepTimer(tutorial::StepTimer *timer)
 {
     m_walkthrough.setTimer(timer ? *timer : static_cast<tutorial::StepTimer &>(m_ownTimer));
 }

@@ -1,17 +1,17 @@
-#include "ui/tform9.h"
+#include "ui/backupwindow.h"
 
 #include "app/questionnaireevaluation.h"
 #include "core/backup/backup.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/widgets/window.h"
-#include "ui/tform7.h"
+#include "ui/questionnairecharts.h"
 #include "core/workspace/workspace.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-TForm9::TForm9(Services &services, Forms &forms)
+BackupWindow::BackupWindow(Services &services, Windows &forms)
     : m_services(services)
     , m_forms(forms)
 {
@@ -37,11 +37,11 @@ TForm9::TForm9(Services &services, Forms &forms)
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(184, 88, 96, 41);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &BackupWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &BackupWindow::Button2Click);
 }
 
-void TForm9::open()
+void BackupWindow::open()
 {
     m_folderName = names::backupFolder(m_services.clock.now());
     Label1->setText(QStringLiteral("Složka pro zálohování:"));
@@ -49,7 +49,7 @@ void TForm9::open()
     showModal(this);
 }
 
-void TForm9::Button1Click()
+void BackupWindow::Button1Click()
 {
     if (!hasResultFiles(m_services.workspace)) {
         m_services.messages.inform(noBackupDataMessage());
@@ -59,7 +59,7 @@ void TForm9::Button1Click()
     // evaluation stops, it has said why and nothing is created or moved.
     if (!runQuestionnaireEvaluation(m_services, m_forms))
         return;
-    TForm7 &charts = *m_forms.form7;
+    QuestionnaireCharts &charts = *m_forms.questionnaireCharts;
     charts.hide();
     charts.clearCharts();
 
@@ -74,7 +74,7 @@ void TForm9::Button1Click()
         m_services.messages.error(incompleteBackupMessage(report));
 }
 
-void TForm9::Button2Click()
+void BackupWindow::Button2Click()
 {
     close();
 }

@@ -20,11 +20,11 @@ class StringGrid;
 class UpDown;
 struct TestResults;
 
-class TForm5 : public QWidget
+class ResultsViewer : public QWidget
 {
     Q_OBJECT
 public:
-    TForm5(Services &services, Forms &forms);
+    ResultsViewer(Services &services, Windows &forms);
 
     // Session start: every table back to 50 empty rows and one column, every chart without
     // points. The heading, the indicator and the chart titles stay as they are.
@@ -68,7 +68,7 @@ private:
     void placeTitle(int test);
 
     Services &m_services;
-    Forms &m_forms;
+    Windows &m_forms;
     std::array<QChartView *, 6> m_charts{};
     std::array<QBarSeries *, 6> m_series{};
     std::array<QBarSet *, 6> m_points{};

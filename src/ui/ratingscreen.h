@@ -15,11 +15,11 @@ class QPushButton;
 class QTimer;
 class TrackBar;
 
-class TForm2 : public RatingWindow
+class RatingScreen : public RatingWindow
 {
     Q_OBJECT
 public:
-    TForm2(Services &services, Forms &forms);
+    RatingScreen(Services &services, Windows &forms);
 
     // Session start: sliders at 10, value boxes "1,0", counter "1/N", position labels "1" … "5",
     // confirm button "Další test".
@@ -64,7 +64,7 @@ private:
     void hideIndicators();
 
     Services &m_services;
-    Forms &m_forms;
+    Windows &m_forms;
     std::array<QLabel *, 5> m_positionLabels {};
     ConfirmGuard m_confirmGuard;
 };

@@ -15,11 +15,11 @@ class QLineEdit;
 class QPushButton;
 class StringGrid;
 
-class TForm3 : public QWidget
+class PreparationWindow : public QWidget
 {
     Q_OBJECT
 public:
-    TForm3(Services &services, Forms &forms);
+    PreparationWindow(Services &services, Windows &forms);
 
     // Fills the grid from the six set folders and shows the window modally. Recordings that a
     // preparation cut short left under temporary names are named first, with the offer to give
@@ -50,6 +50,6 @@ private:
     void showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText);
 
     Services &m_services;
-    Forms &m_forms;
+    Windows &m_forms;
     RenameFunction m_rename = renameWithoutReplacing;
 };

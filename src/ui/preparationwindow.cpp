@@ -1,13 +1,13 @@
-#include "ui/tform3.h"
+#include "ui/preparationwindow.h"
 
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 #include "platform/messages.h"
 #include "platform/clock.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/window.h"
 #include "core/preparation/ordergeneration.h"
 #include "core/preparation/samplepreparation.h"
-#include "ui/tform8.h"
+#include "ui/orderreview.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
 
@@ -44,7 +44,7 @@ void makeReadOnly(StringGrid *grid, int column, int row)
 
 } // namespace
 
-TForm3::TForm3(Services &services, Forms &forms)
+PreparationWindow::PreparationWindow(Services &services, Windows &forms)
     : m_services(services)
     , m_forms(forms)
 {
@@ -95,11 +95,11 @@ TForm3::TForm3(Services &services, Forms &forms)
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(261, 496, 230, 30);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &PreparationWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &PreparationWindow::Button2Click);
 }
 
-void TForm3::StringGrid1PrepareCanvas(int column, int row, QFont &font, QBrush &background) const
+void PreparationWindow::StringGrid1PrepareCanvas(int column, int row, QFont &font, QBrush &background) const
 {
     if (column >= 1 && isHeadingRow(row)) {
         background = QColor(166, 202, 240);
@@ -107,7 +107,7 @@ void TForm3::StringGrid1PrepareCanvas(int column, int row, QFont &font, QBrush &
     }
 }
 
-void TForm3::fillGrid()
+void PreparationWindow::fillGrid()
 {
     for (int set = 1; set <= kTestSets; ++set) {
         const int heading = headingRow(set);
@@ -129,7 +129,7 @@ void TForm3::fillGrid()
     }
 }
 
-QVector<SetAssignment> TForm3::assignment() const
+QVector<SetAssignment> PreparationWindow::assignment() const
 {
     QVector<SetAssignment> sets;
     for (int set = 1; set <= kTestSets; ++set) {
@@ -144,7 +144,7 @@ QVector<SetAssignment> TForm3::assignment() const
     return sets;
 }
 
-void TForm3::openPreparation()
+void PreparationWindow::openPreparation()
 {
     if (!m_services.session.testDataReady)
         Button2->setEnabled(false);
@@ -153,7 +153,7 @@ void TForm3::openPreparation()
     showModal(this);
 }
 
-void TForm3::offerToRestoreInterruptedRenames()
+void PreparationWindow::offerToRestoreInterruptedRenames()
 {
     const QVector<InterruptedRename> leftovers = findInterruptedRenames(m_services.workspace);
     if (leftovers.isEmpty())
@@ -174,7 +174,7 @@ void TForm3::offerToRestoreInterruptedRenames()
         m_services.messages.inform(problems.join(QStringLiteral("\r\n")));
 }
 
-void TForm3::Button1Click()
+void PreparationWindow::Button1Click()
 {
     const CountCheck count = checkRepetitionCount(Edit1->text());
     if (!count.ok()) {
@@ -194,9 +194,9 @@ void TForm3::Button1Click()
         // The orders are written, but not every recording has its slot: the grid shows the sets
         // as they are now.
         if (outcome.readiness.ready)
-            m_forms.form1->showDataReady(countText);
+            m_forms.mainWindow->showDataReady(countText);
         else
-            m_forms.form1->showDataNotReady();
+            m_forms.mainWindow->showDataNotReady();
         Button2->setEnabled(outcome.readiness.ready);
         fillGrid();
         m_services.messages.error(outcome.message);
@@ -207,14 +207,14 @@ void TForm3::Button1Click()
         return;
     }
 
-    m_forms.form1->showDataReady(countText);
+    m_forms.mainWindow->showDataReady(countText);
     Button2->setEnabled(true);
     showNewOrders(outcome.orders, countText);
 }
 
-void TForm3::showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText)
+void PreparationWindow::showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText)
 {
-    TForm8 &review = *m_forms.form8;
+    OrderReview &review = *m_forms.orderReview;
     review.showOrders(orders);
     review.Label1->setText(QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
     review.Edit1->setText(countText);
@@ -222,7 +222,7 @@ void TForm3::showNewOrders(const QVector<PresentationOrder> &orders, const QStri
     showModal(&review);
 }
 
-void TForm3::Button2Click()
+void PreparationWindow::Button2Click()
 {
     const QString path = m_services.workspace.path(names::orderFile());
     const Expected<OrderData> stored = readOrderFile(path);
@@ -234,7 +234,7 @@ void TForm3::Button2Click()
         showProblem(m_services.messages, blocks);
         return;
     }
-    TForm8 &review = *m_forms.form8;
+    OrderReview &review = *m_forms.orderReview;
     review.Edit1->setText(QString::number(stored->repetitionCount));
     review.showOrderList(stored->repetitionCount, stored->orderList);
     review.Label1->setText(QStringLiteral("Aktuální data:"));

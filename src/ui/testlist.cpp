@@ -1,4 +1,4 @@
-#include "ui/tform10.h"
+#include "ui/testlist.h"
 
 #include "core/session/sessionlogic.h"
 
@@ -6,15 +6,15 @@
 #include "platform/widgets/bitbtn.h"
 #include "platform/widgets/window.h"
 #include "app/completion.h"
-#include "ui/tform2.h"
-#include "ui/tform6.h"
+#include "ui/ratingscreen.h"
+#include "ui/questionnaireform.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
 
 #include <QCloseEvent>
 #include <QPixmap>
 
-TForm10::TForm10(Services &services, Forms &forms)
+TestList::TestList(Services &services, Windows &forms)
     : m_services(services)
     , m_forms(forms)
 {
@@ -37,17 +37,17 @@ TForm10::TForm10(Services &services, Forms &forms)
     BitBtn7 = makeButton(7, QStringLiteral("Ukončit"), 152, 256);
     m_testButtons = { BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6 };
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm10::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm10::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm10::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm10::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm10::BitBtn5Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &TForm10::BitBtn6Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &TForm10::BitBtn7Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TestList::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TestList::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TestList::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TestList::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TestList::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TestList::BitBtn6Click);
+    connect(BitBtn7, &QPushButton::clicked, this, &TestList::BitBtn7Click);
     resetForSession();
 }
 
-void TForm10::resetForSession()
+void TestList::resetForSession()
 {
     for (BitBtn *button : m_testButtons) {
         button->setGlyph(QPixmap());
@@ -56,12 +56,12 @@ void TForm10::resetForSession()
     BitBtn7->setEnabled(false);
 }
 
-void TForm10::showTestList()
+void TestList::showTestList()
 {
     showModal(this);
 }
 
-void TForm10::testCompleted(int test)
+void TestList::testCompleted(int test)
 {
     Q_ASSERT(test >= 1 && test <= 6);
     // A missing, unreadable or unusable picture only leaves the button without its glyph.
@@ -76,32 +76,32 @@ void TForm10::testCompleted(int test)
     (test < 6 ? m_testButtons[test] : BitBtn7)->setFocus();
 }
 
-void TForm10::BitBtn1Click()
+void TestList::BitBtn1Click()
 {
     startTest(1);
 }
-void TForm10::BitBtn2Click()
+void TestList::BitBtn2Click()
 {
     startTest(2);
 }
-void TForm10::BitBtn3Click()
+void TestList::BitBtn3Click()
 {
     startTest(3);
 }
-void TForm10::BitBtn4Click()
+void TestList::BitBtn4Click()
 {
     startTest(4);
 }
-void TForm10::BitBtn5Click()
+void TestList::BitBtn5Click()
 {
     startTest(5);
 }
-void TForm10::BitBtn6Click()
+void TestList::BitBtn6Click()
 {
     startTest(6);
 }
 
-void TForm10::startTest(int test)
+void TestList::startTest(int test)
 {
     if (m_services.session.testDone[test - 1]) {
         m_services.messages.inform(QStringLiteral("Test číslo %1 je už splněný.").arg(test));
@@ -110,10 +110,10 @@ void TForm10::startTest(int test)
     // Only the due test is enabled; a disabled button starts nothing, however it is invoked.
     if (!m_testButtons[test - 1]->isEnabled())
         return;
-    m_forms.form2->openTest(test);
+    m_forms.ratingScreen->openTest(test);
 }
 
-void TForm10::BitBtn7Click()
+void TestList::BitBtn7Click()
 {
     // Stays enabled afterwards: a completion stopped by a file error can be run again.
     if (!BitBtn7->isEnabled())
@@ -121,13 +121,13 @@ void TForm10::BitBtn7Click()
     completeSession(m_services, m_forms);
 }
 
-void TForm10::endSession()
+void TestList::endSession()
 {
     hide();
-    m_forms.form6->endSession();
+    m_forms.questionnaireForm->endSession();
 }
 
-void TForm10::closeEvent(QCloseEvent *event)
+void TestList::closeEvent(QCloseEvent *event)
 {
     event->ignore();
 }

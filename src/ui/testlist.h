@@ -9,11 +9,11 @@
 
 class BitBtn;
 
-class TForm10 : public QWidget
+class TestList : public QWidget
 {
     Q_OBJECT
 public:
-    TForm10(Services &services, Forms &forms);
+    TestList(Services &services, Windows &forms);
 
     // Session start: no check marks, only "Test 1" enabled, "Ukončit" disabled.
     void resetForSession();
@@ -51,6 +51,6 @@ private:
     void startTest(int test);
 
     Services &m_services;
-    Forms &m_forms;
+    Windows &m_forms;
     std::array<BitBtn *, 6> m_testButtons {};
 };

@@ -13,11 +13,11 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-class TForm6 : public QWidget
+class QuestionnaireForm : public QWidget
 {
     Q_OBJECT
 public:
-    TForm6(Services &services, Forms &forms);
+    QuestionnaireForm(Services &services, Windows &forms);
 
     // Session start: no sex and no experience chosen, age "20".
     void resetForSession();
@@ -47,5 +47,5 @@ protected:
 
 private:
     Services &m_services;
-    Forms &m_forms;
+    Windows &m_forms;
 };

@@ -1,4 +1,4 @@
-#include "ui/tform5.h"
+#include "ui/resultsviewer.h"
 
 #include "platform/chartimage.h"
 #include "platform/widgets/stringgrid.h"
@@ -39,7 +39,7 @@ void styleAxis(QValueAxis *axis, const QString &title)
 
 } // namespace
 
-TForm5::TForm5(Services &services, Forms &forms)
+ResultsViewer::ResultsViewer(Services &services, Windows &forms)
     : m_services(services)
     , m_forms(forms)
 {
@@ -87,7 +87,7 @@ TForm5::TForm5(Services &services, Forms &forms)
     }
 }
 
-void TForm5::buildChart(int test)
+void ResultsViewer::buildChart(int test)
 {
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -161,7 +161,7 @@ void TForm5::buildChart(int test)
     placeTitle(test);
 }
 
-void TForm5::buildGrid(int test)
+void ResultsViewer::buildGrid(int test)
 {
     auto *grid = new StringGrid(this);
     grid->setObjectName(QStringLiteral("StringGrid%1").arg(test));
@@ -176,19 +176,19 @@ void TForm5::buildGrid(int test)
     m_grids[test - 1] = grid;
 }
 
-QChart *TForm5::chart(int test) const
+QChart *ResultsViewer::chart(int test) const
 {
     return m_charts.at(test - 1)->chart();
 }
 
-void TForm5::placeTitle(int test)
+void ResultsViewer::placeTitle(int test)
 {
     QGraphicsSimpleTextItem *title = m_titles[test - 1];
     const qreal width = chart(test)->size().width();
     title->setPos(width - kTitleRight - title->boundingRect().width(), kTitleTop);
 }
 
-void TForm5::clearResults()
+void ResultsViewer::clearResults()
 {
     for (int test = 1; test <= 6; ++test) {
         StringGrid *grid = m_grids[test - 1];
@@ -199,7 +199,7 @@ void TForm5::clearResults()
     }
 }
 
-void TForm5::showTestResults(int test, const TestResults &results)
+void ResultsViewer::showTestResults(int test, const TestResults &results)
 {
     m_grids[test - 1]->setTable(results.table);
     m_grids[test - 1]->scrollToTop();
@@ -219,18 +219,18 @@ void TForm5::showTestResults(int test, const TestResults &results)
     placeTitle(test);
 }
 
-Status TForm5::saveChartImage(int test, const QString &path) const
+Status ResultsViewer::saveChartImage(int test, const QString &path) const
 {
     return saveChartPng(chart(test), QSize(kChartWidth, kChartHeight), path);
 }
 
-void TForm5::showTest(int test)
+void ResultsViewer::showTest(int test)
 {
     UpDown1->setPosition(test);
     UpDown1Click();
 }
 
-void TForm5::UpDown1Click()
+void ResultsViewer::UpDown1Click()
 {
     const int shown = UpDown1->position();
     Edit1->setText(QStringLiteral("%1/6").arg(shown));
