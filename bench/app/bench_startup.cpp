@@ -4,7 +4,7 @@
 // exposed. Prints the median and the slowest run.
 
 #include "app/program.h"
-#include "app/tform1.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +21,7 @@ static int runChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Program program;
-    const bool exposed = QTest::qWaitForWindowExposed(program.forms().form1.get(), 5000);
+    const bool exposed = QTest::qWaitForWindowExposed(program.windows().mainWindow.get(), 5000);
     std::printf("%s\n", exposed ? "shown" : "not shown");
     std::fflush(stdout);
     return exposed ? 0 : 1;

@@ -1,6 +1,6 @@
 #include "platform/chartimage.h"
 
-#include "workspace/textio.h"
+#include "core/workspace/textio.h"
 
 #include <QBuffer>
 #include <QChart>

@@ -2,7 +2,7 @@
 // Renders a chart, alone, into a PNG file of exactly the given size (device pixel ratio 1),
 // whatever the screen's scaling and whether or not the chart's view was ever shown.
 
-#include "workspace/result.h"
+#include "core/workspace/result.h"
 
 #include <QImage>
 #include <QSize>

@@ -2,6 +2,8 @@
 // Messages to the user. Windows report through this interface so that tests can record the
 // texts instead of showing modal boxes.
 
+#include "core/workspace/result.h"
+
 #include <QString>
 
 class MessageService
@@ -17,3 +19,20 @@ public:
     virtual bool ask(const QString &text, const QString &yes = QStringLiteral("Ano"),
                      const QString &no = QStringLiteral("Ne")) = 0;
 };
+
+// Shows a problem of the core the way its kind asks: a notice in the fixed message box, a failure
+// in the general error box.
+inline void showProblem(MessageService &messages, const Problem &problem)
+{
+    if (problem.kind == Problem::Kind::Notice)
+        messages.inform(problem.text);
+    else
+        messages.error(problem.text);
+}
+
+// Shows the problem of a status that is not ok; nothing for success.
+inline void showProblem(MessageService &messages, const Status &status)
+{
+    if (!status)
+        showProblem(messages, status.problem());
+}

@@ -5,7 +5,7 @@
 // with caps. The value axis is fixed from 1 to 5 whatever the data, with "Stejné" beside 1 and
 // "Odlišné" beside 5, as on the rating screen, so charts of different tests compare by eye.
 
-#include "summary/samplestatistics.h"
+#include "core/summary/samplestatistics.h"
 
 #include <QSize>
 #include <array>

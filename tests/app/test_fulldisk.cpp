@@ -2,24 +2,23 @@
 // refused with the system's reason in the user's words, and the file it would have replaced
 // (orders, questionnaire record, summary, the per-test files holding the ratings) stays whole.
 
-#include "app/tform1.h"
+#include "ui/mainwindow.h"
 #include "appfixture.h"
 #include "platform/chartimage.h"
-#include "preparation/ordergeneration.h"
-#include "questionnaire/statistics.h"
-#include "questionnaire/tform7.h"
-#include "results/completion.h"
-#include "results/tform5.h"
-#include "session/sessionlogic.h"
-#include "session/tform10.h"
-#include "session/tform2.h"
-#include "session/tform6.h"
+#include "core/preparation/ordergeneration.h"
+#include "core/questionnaire/statistics.h"
+#include "ui/questionnairecharts.h"
+#include "ui/resultsviewer.h"
+#include "core/session/sessionlogic.h"
+#include "ui/testlist.h"
+#include "ui/ratingscreen.h"
+#include "ui/questionnaireform.h"
 #include "tinydisk.h"
-#include "workspace/ratingfile.h"
-#include "workspace/sessionstate.h"
-#include "workspace/textio.h"
+#include "core/workspace/ratingfile.h"
+#include "core/workspace/sessionstate.h"
+#include "core/workspace/textio.h"
 
-#include "../results/resultsfixture.h"
+#include "resultsfixture.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -133,19 +132,19 @@ void TestFullDisk::questionnaireSaveIsRefused()
     MOUNT_OR_SKIP(app);
     app.ws.makePreparedSets();
     app.ws.writeLines("vzorky1/data", orderFileLines({ { 1, 2, 3, 4, 5 } }));
-    Forms &forms = app.start();
-    forms.form1->Button1->click();
+    Windows &forms = app.start();
+    forms.mainWindow->Button1->click();
     QVERIFY(app.messages.all.isEmpty());
     QVERIFY(app.ws.exists("dotazniky/dotaznik - 1.txt"));
     FILL_OR_FAIL(app);
 
-    forms.form6->RadioButton1->click();
-    forms.form6->RadioButton3->click();
-    forms.form6->Button1->click();
+    forms.questionnaireForm->RadioButton1->click();
+    forms.questionnaireForm->RadioButton3->click();
+    forms.questionnaireForm->Button1->click();
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors.first().contains(kFullDisk), qPrintable(app.messages.errors.first()));
     QVERIFY(app.messages.errors.first().contains("dotaznik - 1.txt"));
-    QVERIFY(!forms.form10->isVisible()); // the listener stays at the questionnaire
+    QVERIFY(!forms.testList->isVisible()); // the listener stays at the questionnaire
 }
 
 void TestFullDisk::statisticsKeepTheSummary()
@@ -155,14 +154,14 @@ void TestFullDisk::statisticsKeepTheSummary()
     app.ws.writeLines("dotazniky/dotaznik - 1.txt", questionnaireRecordLines(answersFrom("m,20,y")));
     const QByteArray summary = "stary souhrn\r\n";
     app.ws.write("dotazniky/dotazniky.csv", summary);
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     FILL_OR_FAIL(app);
 
-    QVERIFY(!forms.form7->evaluate());
+    QVERIFY(!app.application->questionnaires().evaluate());
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors.first().contains(kFullDisk), qPrintable(app.messages.errors.first()));
     QCOMPARE(app.ws.read("dotazniky/dotazniky.csv"), summary);
-    QVERIFY(!forms.form7->isVisible());
+    QVERIFY(!forms.questionnaireCharts->isVisible());
 }
 
 void TestFullDisk::completionKeepsTheRatings()
@@ -173,18 +172,18 @@ void TestFullDisk::completionKeepsTheRatings()
     QByteArray ratings[6];
     for (int test = 1; test <= 6; ++test)
         ratings[test - 1] = app.ws.read(names::perTestFile(1, test));
-    Forms &forms = app.start();
+    Windows &forms = app.start();
     fillSession(app.session, 1, 2);
     FILL_OR_FAIL(app);
 
-    completeSession(*app.services, forms);
+    app.application->session().complete();
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors.first().contains(kFullDisk), qPrintable(app.messages.errors.first()));
     for (int test = 1; test <= 6; ++test)
         QCOMPARE(app.ws.read(names::perTestFile(1, test)), ratings[test - 1]);
     QVERIFY(!app.ws.exists("test - 1.csv"));
     QVERIFY(!app.ws.exists("test - 1_1.png"));
-    QVERIFY(!forms.form5->isVisible());
+    QVERIFY(!forms.resultsViewer->isVisible());
 }
 
 void TestFullDisk::rowAcrossTheLastByteNamesTheReason()

@@ -37,14 +37,14 @@ void TestMainWindow::status()
     ws.makePreparedSets();
     if (!orderFile.isEmpty())
         ws.write("vzorky1/data", orderFile);
-    const std::unique_ptr<Forms> &forms = (app.start(), app.forms);
+    Windows *forms = &app.start();
 
-    auto *label = forms->form1->findChild<QLabel *>("Label2");
+    auto *label = forms->mainWindow->findChild<QLabel *>("Label2");
     QVERIFY(label);
     QCOMPARE(label->text(), text);
     QCOMPARE(app.session.testDataReady, !orderFile.isEmpty());
-    forms->form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(forms->form1.get()));
+    forms->mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(forms->mainWindow.get()));
     const QImage shot = label->grab().toImage();
     bool found = false;
     for (int y = 0; y < shot.height() && !found; ++y) {
@@ -58,12 +58,12 @@ void TestMainWindow::windowsInOrder()
 {
     AppFixture app;
     const TempWorkspace &ws = app.ws;
-    const std::unique_ptr<Forms> &forms = (app.start(), app.forms);
-    const QWidget *windows[] = {forms->form1.get(), (QWidget *)forms->form2.get(), (QWidget *)forms->form3.get(),
-                                (QWidget *)forms->form4.get(), (QWidget *)forms->form5.get(),
-                                (QWidget *)forms->form6.get(), (QWidget *)forms->form7.get(),
-                                (QWidget *)forms->form8.get(), (QWidget *)forms->form9.get(),
-                                (QWidget *)forms->form10.get()};
+    Windows *forms = &app.start();
+    const QWidget *windows[] = {forms->mainWindow.get(), (QWidget *)forms->ratingScreen.get(), (QWidget *)forms->preparationWindow.get(),
+                                (QWidget *)forms->tutorialWindow.get(), (QWidget *)forms->resultsViewer.get(),
+                                (QWidget *)forms->questionnaireForm.get(), (QWidget *)forms->questionnaireCharts.get(),
+                                (QWidget *)forms->orderReview.get(), (QWidget *)forms->backupWindow.get(),
+                                (QWidget *)forms->testList.get()};
     const QString captions[] = {"Testování 2.0.6", "Test", "Příprava vzorků", "Nápověda", "Výsledky testu",
                                 "Dotazník", "Vyhodnocení dotazníků", "Pořadí vzorků", "Záloha výsledků",
                                 "Seznam testů"};
@@ -71,10 +71,10 @@ void TestMainWindow::windowsInOrder()
         QCOMPARE(windows[i]->objectName(), QStringLiteral("Form%1").arg(i + 1));
         QCOMPARE(windows[i]->windowTitle(), captions[i]);
     }
-    QCOMPARE(forms->form1->size(), QSize(676, 172));
+    QCOMPARE(forms->mainWindow->size(), QSize(676, 172));
     QStringList buttons;
     for (const char *name : {"Button1", "Button2", "Button3", "Button4", "Button5"})
-        buttons << forms->form1->findChild<QPushButton *>(name)->text();
+        buttons << forms->mainWindow->findChild<QPushButton *>(name)->text();
     QCOMPARE(buttons, QStringList({"Test", "Příprava vzorků", "Nápověda", "Vyhodnocení dotaz.", "Záloha dat"}));
 }
 
@@ -83,8 +83,8 @@ void TestMainWindow::testRefusedWhenNotReady()
     AppFixture app;
     const TempWorkspace &ws = app.ws;
     ws.makePreparedSets();
-    const std::unique_ptr<Forms> &forms = (app.start(), app.forms);
-    forms->form1->Button1->click();
+    Windows *forms = &app.start();
+    forms->mainWindow->Button1->click();
     QCOMPARE(app.messages.all, QStringList{"Testovací data nejsou připravena!"});
     QVERIFY(!ws.exists("test - 1a.csv"));
     QVERIFY(!ws.exists("dotazniky/dotaznik - 1.txt"));

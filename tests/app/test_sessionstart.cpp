@@ -1,7 +1,7 @@
 // "Test" on the main window: what a session start creates and resets, and the inputs it refuses
 // without leaving anything half done.
 
-#include "../session/sessionfixture.h"
+#include "sessionfixture.h"
 
 #include <QtTest>
 #include <functional>
@@ -62,7 +62,7 @@ void TestSessionStart::emptyRootGivesParticipantOne()
     QVERIFY(app.questionnaire().isVisible());
     QCOMPARE(app.questionnaire().windowModality(), Qt::ApplicationModal);
     QVERIFY(!app.testList().isVisible());
-    TForm2 &rating = app.rating();
+    RatingScreen &rating = app.rating();
     QCOMPARE(rating.Label4->text(), QStringLiteral("1/2"));
     QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
     QCOMPARE(rating.Button7->text(), QStringLiteral("Další test"));
@@ -205,7 +205,7 @@ void TestSessionStart::secondSessionStartsClean()
 {
     SessionApp app(ordersOf(2, { { 5, 4, 3, 2, 1 } }));
     app.pressTest();
-    TForm6 &questionnaire = app.questionnaire();
+    QuestionnaireForm &questionnaire = app.questionnaire();
     questionnaire.RadioButton1->click();
     questionnaire.RadioButton3->click();
     questionnaire.ComboBox1->setEditText("33");
@@ -236,7 +236,7 @@ void TestSessionStart::secondSessionStartsClean()
         QCOMPARE(app.testButton(n)->isEnabled(), n == 1);
         QVERIFY(!app.testButton(n)->hasGlyph());
     }
-    TForm2 &rating = app.rating();
+    RatingScreen &rating = app.rating();
     QCOMPARE(rating.Label4->text(), QStringLiteral("1/2"));
     QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
     QCOMPARE(rating.Button7->text(), QStringLiteral("Další test"));

@@ -4,8 +4,8 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/sound.h"
-#include "workspace/questionnairefiles.h"
-#include "workspace/textio.h"
+#include "core/workspace/questionnairefiles.h"
+#include "core/workspace/textio.h"
 
 #include <QDir>
 #include <QFile>

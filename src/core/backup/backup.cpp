@@ -1,0 +1,217 @@
+#include "core/backup/backup.h"
+
+#include "core/questionnaire/statistics.h"
+#include "core/workspace/workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+
+QString noBackupDataMessage()
+{
+    return QStringLiteral("Žádná data k záloze.");
+}
+
+QString backupCompletedMessage()
+{
+    return QStringLiteral("Zálohování bylo dokončeno.");
+}
+
+namespace {
+
+// Participant numbers as the program writes them: decimal from 1, no leading zeros; at most
+// 18 digits so that they always fit and sort numerically.
+const QString kNumber = QStringLiteral("([1-9][0-9]{0,17})");
+
+const QRegularExpression &resultPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^test - %1\\.csv$").arg(kNumber));
+    return pattern;
+}
+
+const QRegularExpression &chartPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^test - %1_([1-6])\\.png$").arg(kNumber));
+    return pattern;
+}
+
+// A kept abandoned attempt at a test: "test - 3a - přerušeno 1.txt".
+const QRegularExpression &abandonedPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^test - %1[a-f] - přerušeno [1-9][0-9]{0,17}\\.txt$").arg(kNumber));
+    return pattern;
+}
+
+// Every entry directly in `folder` (files and folders alike), by name.
+QStringList entriesOf(const Workspace &workspace, const QString &folder)
+{
+    QDir dir(folder.isEmpty() ? workspace.root() : workspace.path(folder));
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct ParticipantFiles
+{
+    QString result;
+    QString charts[6];
+    QStringList abandoned;
+    QString record;
+};
+
+QString folderName()
+{
+    return QLatin1String(names::questionnaireFolder());
+}
+
+} // namespace
+
+bool hasResultFiles(const Workspace &workspace)
+{
+    const QStringList files = workspace.listFiles(QString(), QStringLiteral("*.csv"));
+    return std::any_of(
+        files.begin(), files.end(), [](const QString &name) { return resultPattern().match(name).hasMatch(); });
+}
+
+QString freeBackupFolderName(const Workspace &workspace, const QString &base)
+{
+    QString name = base;
+    for (int copy = 2; QFileInfo::exists(workspace.path(name)) || QFileInfo(workspace.path(name)).isSymLink(); ++copy)
+        name = QStringLiteral("%1 (%2)").arg(base, QString::number(copy));
+    return name;
+}
+
+QVector<BackupItem> planBackup(const Workspace &workspace)
+{
+    // Keyed by the number's value: equal-length digit strings compare like numbers.
+    auto key = [](const QString &digits) { return digits.toULongLong(); };
+    std::map<quint64, ParticipantFiles> participants;
+
+    for (const QString &name : entriesOf(workspace, QString())) {
+        if (const QRegularExpressionMatch m = resultPattern().match(name); m.hasMatch())
+            participants[key(m.captured(1))].result = name;
+        else if (const QRegularExpressionMatch c = chartPattern().match(name); c.hasMatch())
+            participants[key(c.captured(1))].charts[c.captured(2).toInt() - 1] = name;
+        else if (const QRegularExpressionMatch a = abandonedPattern().match(name); a.hasMatch())
+            participants[key(a.captured(1))].abandoned << name;
+    }
+    for (const QString &name : entriesOf(workspace, folderName())) {
+        if (quint64 number = 0; isQuestionnaireRecordName(name, &number))
+            participants[number].record = names::join(folderName(), name);
+    }
+
+    QVector<BackupItem> items;
+    for (const auto &[number, files] : participants) {
+        Q_UNUSED(number);
+        if (!files.result.isEmpty())
+            items.append({ files.result });
+        for (const QString &chart : files.charts) {
+            if (!chart.isEmpty())
+                items.append({ chart });
+        }
+        for (const QString &attempt : files.abandoned)
+            items.append({ attempt });
+        if (!files.record.isEmpty())
+            items.append({ files.record });
+    }
+    for (const QString &relative :
+         { questionnaireSummaryFile(), sexChartImage(), ageChartImage(), experienceChartImage() }) {
+        const QFileInfo info(workspace.path(relative));
+        if (info.exists() || info.isSymLink())
+            items.append({ relative });
+    }
+    return items;
+}
+
+// True when both files hold the same bytes.
+static bool sameContent(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    while (true) {
+        const QByteArray chunk = first.read(1 << 16);
+        if (chunk != second.read(1 << 16))
+            return false;
+        if (chunk.isEmpty())
+            return first.error() == QFileDevice::NoError && second.error() == QFileDevice::NoError;
+    }
+}
+
+enum class MoveResult { Moved, Missing, Failed };
+
+// Moves one file. On failure the source is where it was and `reason` tells why.
+static MoveResult moveOne(const QString &source, const QString &destination, QString *reason)
+{
+    const QFileInfo info(source);
+    if (!info.exists() && !info.isSymLink())
+        return MoveResult::Missing; // gone meanwhile: nothing to move
+    if (!info.isFile()) {
+        *reason = QStringLiteral("není to soubor");
+        return MoveResult::Failed;
+    }
+    if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink()) {
+        *reason = QStringLiteral("v zálohovací složce už soubor toho jména je");
+        return MoveResult::Failed;
+    }
+
+    // QFile::copy writes a temporary file and renames it, never replacing an existing file.
+    const qint64 size = info.size();
+    QFile input(source);
+    if (!input.copy(destination)) {
+        *reason = QStringLiteral("nelze ho zkopírovat (%1)").arg(input.errorString());
+        return MoveResult::Failed;
+    }
+    const QFileInfo copy(destination);
+    if (!copy.isFile() || copy.size() != size || !sameContent(source, destination)) {
+        *reason = QStringLiteral("kopie není úplná (%1 z %2 bajtů)").arg(QString::number(copy.size()), QString::number(size));
+        QFile::remove(destination);
+        return MoveResult::Failed;
+    }
+    QFile original(source);
+    if (!original.remove()) {
+        *reason
+            = QStringLiteral("zkopírován je, ale z pracovní složky ho nelze smazat (%1)").arg(original.errorString());
+        return MoveResult::Failed;
+    }
+    return MoveResult::Moved;
+}
+
+BackupReport runBackup(const Workspace &workspace, const QString &folder, const QVector<BackupItem> &items)
+{
+    BackupReport report;
+    report.folder = folder;
+
+    const QString backupRoot = workspace.path(folder);
+    QDir root(workspace.root());
+    QString &folderProblem = report.folderProblem;
+    if (QFileInfo::exists(backupRoot) || QFileInfo(backupRoot).isSymLink())
+        folderProblem = QStringLiteral("zálohovací složka „%1“ už existuje").arg(folder);
+    else if (!root.mkdir(folder) || !QDir(backupRoot).mkdir(folderName()))
+        folderProblem = QStringLiteral("zálohovací složku „%1“ nelze vytvořit").arg(folder);
+
+    for (const BackupItem &item : items) {
+        QString reason = folderProblem;
+        const MoveResult result = folderProblem.isEmpty()
+            ? moveOne(workspace.path(item.relative), QDir(backupRoot).filePath(item.relative), &reason)
+            : MoveResult::Failed;
+        if (result == MoveResult::Moved) {
+            report.moved << item.relative;
+        } else if (result == MoveResult::Failed) {
+            report.stayed << item.relative;
+            report.problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(item.relative), reason);
+        }
+    }
+    return report;
+}
+
+QString incompleteBackupMessage(const BackupReport &report)
+{
+    if (report.stayed.isEmpty())
+        return QStringLiteral("Zálohování se nepodařilo: %1.").arg(report.folderProblem);
+    return QStringLiteral("Zálohování do složky „%1“ nebylo úplné. V pracovní složce zůstaly tyto soubory:\r\n\r\n%2")
+        .arg(report.folder, report.problems.join(QStringLiteral("\r\n")));
+}

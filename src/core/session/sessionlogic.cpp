@@ -1,0 +1,220 @@
+#include "core/session/sessionlogic.h"
+
+#include "core/workspace/orderfile.h"
+#include "core/workspace/ratingfile.h"
+#include "core/workspace/sessionstate.h"
+#include "core/workspace/textio.h"
+#include "core/workspace/workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <algorithm>
+
+// Creates a per-test rating file. If the creation failed after the file appeared on disk (the
+// header could not be written), the file is removed again: it is ours, and a half file must not
+// stay behind. A name that could not be opened at all is not touched.
+static Status createRatingFile(RatingFileWriter &writer, const QString &path)
+{
+    const Status status = writer.create(path);
+    if (!status && writer.isOpen()) {
+        writer.close();
+        QFile::remove(path);
+    }
+    return status;
+}
+
+// A per-test file that holds rows beyond its header belongs to an attempt that was left before its
+// last repetition. Before the test starts afresh, the file is renamed to the first free
+// "přerušeno k" name, so those confirmed ratings stay on disk. A header-only file is simply
+// created anew.
+static Status keepAbandonedAttempt(const Workspace &workspace, int participant, int test)
+{
+    const QString path = workspace.path(names::perTestFile(participant, test));
+    const QFileInfo info(path);
+    const qint64 headerSize = ratingFileHeader().size() + 2;
+    if (!info.isFile() || info.isSymLink() || info.size() <= headerSize)
+        return Status::success();
+    for (int attempt = 1;; ++attempt) {
+        const QString kept = workspace.path(names::abandonedAttempt(participant, test, attempt));
+        if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
+            continue;
+        QFile file(path);
+        if (file.rename(kept))
+            return Status::success();
+        return Status::failure(QStringLiteral("Hodnocení přerušeného testu v souboru „%1“ nelze uschovat pod názvem "
+                                              "„%2“, test proto nezačne znovu.\r\n\r\n%3")
+                                   .arg(path, kept, fileErrorReason(file)));
+    }
+}
+
+Status beginSession(const Workspace &workspace, SessionState &state)
+{
+    Expected<OrderData> orders = readOrderFile(workspace.path(names::orderFile()));
+    if (!orders)
+        return orders.status();
+    // A file cut short would leave repetitions without samples: the listener would rate them in
+    // vain and completion would refuse the session. Refuse it before anything starts.
+    if (orders->missingLines > 0) {
+        const int expected = 2 + 6 * orders->repetitionCount;
+        return Status::failure(QStringLiteral("Soubor s pořadím vzorků „%1“ je neúplný: pro %2 opakování má mít "
+                                              "%3 řádků, chybí jich %4.\r\n\r\nPřipravte vzorky a data znovu.")
+                                   .arg(workspace.path(names::orderFile()), QString::number(orders->repetitionCount),
+                                        QString::number(expected), QString::number(orders->missingLines)));
+    }
+    if (Status blocks = checkOrderBlocks(orders.value(), workspace.path(names::orderFile())); !blocks)
+        return blocks;
+
+    const int participant = workspace.nextParticipantNumber();
+
+    auto ratingFile = std::make_unique<RatingFileWriter>();
+    const QString ratingPath = workspace.path(names::perTestFile(participant, 1));
+    if (Status status = createRatingFile(*ratingFile, ratingPath); !status)
+        return status;
+    // From here on a failure takes the new rating file away again.
+    auto undoRatingFile = [&] {
+        ratingFile->close();
+        QFile::remove(ratingPath);
+    };
+
+    const QString folder = workspace.path(QLatin1String(names::questionnaireFolder()));
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        undoRatingFile();
+        const QString reason = QFileInfo::exists(folder) ? QStringLiteral("Na jejím místě je soubor.")
+                                                         : QStringLiteral("Chybí oprávnění nebo místo na disku.");
+        return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\n%2").arg(folder, reason));
+    }
+
+    const QString record = names::questionnaireRecord(participant);
+    if (Status status = writeWholeFile(workspace.path(record), {}); !status) {
+        undoRatingFile();
+        return status;
+    }
+
+    state.participantNumber = participant;
+    state.repetitionCount = orders->repetitionCount;
+    state.orderList = std::move(orders.value().orderList);
+    state.currentRepetition = 1;
+    state.testDone.fill(false);
+    state.testRatingFile->close();
+    state.testRatingFile = std::move(ratingFile);
+    state.questionnaireRecord = record;
+    state.answers = QuestionnaireAnswers();
+    return Status::success();
+}
+
+Status beginTest(const Workspace &workspace, SessionState &state, int test)
+{
+    Q_ASSERT(test >= 1 && test <= 6);
+    // The open file is this test's own (header only, or the rows of an abandoned attempt) or an
+    // already finished one; either way it is closed before the name is created anew.
+    state.testRatingFile->close();
+    if (Status kept = keepAbandonedAttempt(workspace, state.participantNumber, test); !kept)
+        return kept;
+    auto ratingFile = std::make_unique<RatingFileWriter>();
+    if (Status status
+        = createRatingFile(*ratingFile, workspace.path(names::perTestFile(state.participantNumber, test)));
+        !status)
+        return status;
+    state.testRatingFile = std::move(ratingFile);
+    state.currentTest = test;
+    state.currentRepetition = 1;
+    return Status::success();
+}
+
+TestChoice chooseTest(const SessionState &state, int test)
+{
+    Q_ASSERT(test >= 1 && test <= 6);
+    if (state.testDone[test - 1])
+        return TestChoice::AlreadyDone;
+    return test == 1 || state.testDone[test - 2] ? TestChoice::Start : TestChoice::NotDue;
+}
+
+QString testAlreadyDoneMessage(int test)
+{
+    return QStringLiteral("Test číslo %1 je už splněný.").arg(test);
+}
+
+bool allTestsDone(const SessionState &state)
+{
+    return std::all_of(state.testDone.begin(), state.testDone.end(), [](bool done) { return done; });
+}
+
+Status checkAnswers(const QuestionnaireAnswers &answers)
+{
+    if (!answers.male && !answers.female)
+        return Status::notice(QStringLiteral("Zadej pohlaví."));
+    if (!answers.experienced && !answers.inexperienced)
+        return Status::notice(QStringLiteral("Zadej zkušenost s testováním."));
+    return Status::success();
+}
+
+std::array<QString, 5> currentPositionSamples(const SessionState &state)
+{
+    std::array<QString, 5> samples;
+    for (int k = 1; k <= 5; ++k)
+        samples[k - 1] = orderEntry(state.orderList, state.currentRepetition, k);
+    return samples;
+}
+
+QStringList setRecordings(const Workspace &workspace, int test)
+{
+    QStringList paths { workspace.path(names::reference(test)) };
+    for (int s = 1; s <= 5; ++s)
+        paths << workspace.path(names::sample(test, QString::number(s)));
+    return paths;
+}
+
+Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionState &state,
+    const std::array<QString, 5> &positionSamples, const std::array<QString, 5> &ratings)
+{
+    const int test = state.currentTest;
+    const int repetition = state.currentRepetition;
+    if (test < 1 || test > 6 || state.testDone[test - 1] || repetition < 1 || repetition > state.repetitionCount
+        || !state.testRatingFile->isOpen()) {
+        return Status::failure(QStringLiteral("Test neběží, hodnocení nelze uložit."));
+    }
+    const QString row = ratingRow(repetition, positionSamples, ratings);
+
+    if (repetition < state.repetitionCount) {
+        if (Status status = state.testRatingFile->appendRow(row); !status)
+            return status;
+        ++state.currentRepetition;
+        return Confirmation::NextRepetition;
+    }
+
+    // The last repetition: the next file first, so that a failure there leaves this test's
+    // file exactly as it was and the confirmation can simply be repeated.
+    std::unique_ptr<RatingFileWriter> next;
+    if (test < 6) {
+        next = std::make_unique<RatingFileWriter>();
+        if (Status status
+            = createRatingFile(*next, workspace.path(names::perTestFile(state.participantNumber, test + 1)));
+            !status)
+            return status;
+    }
+    if (Status status = state.testRatingFile->appendRow(row); !status)
+        return status; // the next test's file stays with its header and is created anew later
+    state.testRatingFile->close();
+    if (next)
+        state.testRatingFile = std::move(next);
+    state.testDone[test - 1] = true;
+    return Confirmation::TestCompleted;
+}
+
+QImage loadCheckMark(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return QImage();
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxCheckMarkSide || size.height() > kMaxCheckMarkSide)
+        return QImage();
+    QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    if (image.width() > kCheckMarkGlyph || image.height() > kCheckMarkGlyph)
+        image = image.scaled(kCheckMarkGlyph, kCheckMarkGlyph, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The study: every participant result file "test - P.csv" of the workspace root (and, on request,
+// of every backup folder "zaloha_vysledku_…") read back into the listeners' ratings, with the
+// files that could not be read listed with a Czech reason. Reading uses no shared state and no
+// widgets, so it may run on a worker thread; the progress callback is called on that thread.
+
+#include "core/workspace/result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <functional>
+#include <vector>
+
+constexpr int kStudyTests = 6;
+constexpr int kStudySamples = 5;
+
+// One listener's result file, read back and checked.
+struct ListenerData
+{
+    QString source;      // "" for the workspace root, else the backup folder's name
+    int participant = 0; // P of "test - P.csv"
+    QString fileName;    // the file, relative to the workspace root (for messages)
+    QString sex;         // "muz" or "zena", as the file holds it
+    QString age;         // the age text as typed, without the " let" the file adds
+    QString experience;  // "ano" or "ne"
+    int repetitions = 0; // N >= 1
+
+    // Ratings in tenths (10..50): index ((test - 1) * N + repetition - 1) * 5 + sample - 1.
+    std::vector<quint8> ratings;
+    // Sample number (1..5) presented at each position: index (repetition - 1) * 5 + position - 1.
+    // The same orders serve all six tests.
+    std::vector<quint8> orders;
+    // Sum of the N ratings of each sample in tenths, [test - 1][sample - 1].
+    std::array<std::array<qint64, kStudySamples>, kStudyTests> sums{};
+
+    // test 1..6, repetition 1..N, sample 1..5.
+    int rating(int test, int repetition, int sample) const
+    {
+        return ratings[size_t(((test - 1) * repetitions + repetition - 1) * kStudySamples + sample - 1)];
+    }
+    // The position 1..5 at which `sample` was presented in `repetition`.
+    int position(int repetition, int sample) const;
+    // The listener's average of `sample` in `test`, exact up to the double's rounding: sum / (10 N).
+    double average(int test, int sample) const { return double(sums[test - 1][sample - 1]) / (10.0 * repetitions); }
+};
+
+// A candidate file that is not analysed, and why (a Czech sentence).
+struct SkippedFile
+{
+    QString fileName; // relative to the workspace root
+    QString reason;
+};
+
+struct StudySummary
+{
+    // Sorted by source (the root first, then the backup folders from the oldest, by the date and
+    // time in their names; names without one after those, by name), then by P numerically.
+    QVector<ListenerData> listeners;
+    QVector<SkippedFile> skipped; // in the same order
+    bool cancelled = false;       // the progress callback asked to stop; the lists are partial
+};
+
+// Called after each file with the files done so far and the total; return false to stop.
+using ReadProgress = std::function<bool(int done, int total)>;
+
+// Reads the study below `root`. Only names of the form "test - P.csv" (P a whole number from 1
+// without leading zeros, ".csv" in any case) count; an unfinished session's per-test files
+// ("test - Pa.csv") and every other file are passed over silently. A folder with such a name, or
+// a file that is not a complete, consistent result file, is listed in `skipped`.
+StudySummary readStudy(const QString &root, bool includeBackups, const ReadProgress &progress = {});
+
+// Parses the bytes of one result file. `source`, `participant` and `fileName` are copied into the
+// result. Fails with a Czech reason naming the line (1-based) where the file departs from the
+// layout: a missing or extra line, a rating that is not 1,0..5,0 with a decimal comma, a stored
+// average ("prumer") that differs from the one its ratings give, a questionnaire line or an order
+// line that is not as the program writes it.
+Expected<ListenerData> parseResultFile(const QByteArray &bytes, const QString &source, int participant,
+                                       const QString &fileName);
+
+// The one message that names every skipped file with its reason; "" when none was skipped.
+QString skippedFilesMessage(const QVector<SkippedFile> &skipped);
+
+// "P" for a listener of the root, "<backup folder> / P" for one of a backup folder.
+QString listenerLabel(const ListenerData &listener);

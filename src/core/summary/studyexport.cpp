@@ -1,0 +1,128 @@
+#include "core/summary/studyexport.h"
+
+#include "core/summary/consistency.h"
+#include "core/summary/samplestatistics.h"
+#include "core/summary/summaryformat.h"
+#include "core/workspace/textio.h"
+#include "core/workspace/workspace.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <utility>
+
+namespace {
+
+QString chartFileName(int test)
+{
+    return QStringLiteral("test_%1.png").arg(test);
+}
+
+// The rows of hodnoceni.csv of one listener, appended to `bytes`, each ending in CR LF.
+void appendRatingRows(QByteArray &bytes, const ListenerData &listener)
+{
+    const QByteArray prefix = (csvField(listener.source) + QLatin1Char(',') + QString::number(listener.participant)
+                               + QLatin1Char(',') + csvField(listener.sex) + QLatin1Char(',') + csvField(listener.age)
+                               + QLatin1Char(',') + csvField(listener.experience) + QLatin1Char(','))
+                                  .toUtf8();
+    bytes.reserve(bytes.size() + qsizetype(listener.ratings.size()) * (prefix.size() + 18));
+    for (int test = 1; test <= kStudyTests; ++test) {
+        for (int r = 1; r <= listener.repetitions; ++r) {
+            const QByteArray head = prefix + QByteArray::number(test) + ',' + QByteArray::number(r) + ',';
+            for (int s = 1; s <= kStudySamples; ++s) {
+                const int tenths = listener.rating(test, r, s);
+                const char tail[] = {char('0' + listener.position(r, s)), ',', char('0' + s), ',',
+                                     char('0' + tenths / 10), '.', char('0' + tenths % 10), '\r', '\n'};
+                bytes += head;
+                bytes.append(tail, sizeof tail);
+            }
+        }
+    }
+}
+
+} // namespace
+
+QStringList statisticsExportLines(const StudySummary &summary)
+{
+    QStringList lines{QStringLiteral("test,vzorek,n,prumer,sd,ci95_dolni,ci95_horni,median,q1,q3,min,max")};
+    for (int test = 1; test <= kStudyTests; ++test) {
+        const auto statistics = statisticsFor(summary, test);
+        for (int s = 1; s <= kStudySamples; ++s) {
+            const SampleStatistics &st = statistics[size_t(s - 1)];
+            QStringList fields{QString::number(test), QString::number(s), QString::number(st.n)};
+            for (const std::optional<double> &value :
+                 {st.mean, st.sd, st.ciLow, st.ciHigh, st.median, st.q1, st.q3, st.min, st.max})
+                fields << decimalPoint(value, 4);
+            lines << fields.join(QLatin1Char(','));
+        }
+    }
+    return lines;
+}
+
+QStringList listenerExportLines(const StudySummary &summary)
+{
+    QStringList lines{QStringLiteral("zdroj,ucastnik,test,opakovani,sd_opakovani,f,p,rozlisuje")};
+    for (const ListenerData &listener : summary.listeners) {
+        for (int test = 1; test <= kStudyTests; ++test) {
+            const TestConsistency c = consistencyOf(listener, test);
+            const QString p = c.p ? QString::number(*c.p, 'g', 4) : QString();
+            lines << QStringList{csvField(listener.source), QString::number(listener.participant),
+                                 QString::number(test), QString::number(c.repetitions), decimalPoint(c.pooledSd, 4),
+                                 decimalPoint(c.f, 4), p, discriminationText(c.discriminates)}
+                         .join(QLatin1Char(','));
+        }
+    }
+    return lines;
+}
+
+Status exportStudy(const QString &root, const StudySummary &summary, const ChartImageSource &charts)
+{
+    const QString folder = QDir(root).filePath(summaryFolderName());
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.exists() && !folderInfo.isDir())
+        return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit: na jejím místě je soubor.").arg(folder));
+    if (!QDir(root).mkpath(summaryFolderName()))
+        return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit.").arg(folder));
+
+    const QDir dir(folder);
+    int next = -1; // -1: the header line, then the listeners
+    const auto ratingChunk = [&summary, &next](QByteArray &chunk) {
+        if (next >= summary.listeners.size())
+            return false;
+        if (next < 0)
+            chunk = QByteArrayLiteral("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni\r\n");
+        else
+            appendRatingRows(chunk, summary.listeners.at(next));
+        ++next;
+        return true;
+    };
+    if (Status s = writeWholeFileInChunks(dir.filePath(QStringLiteral("hodnoceni.csv")), ratingChunk); !s)
+        return s;
+    if (Status s = writeWholeFile(dir.filePath(QStringLiteral("statistika.csv")), statisticsExportLines(summary));
+        !s)
+        return s;
+    if (Status s = writeWholeFile(dir.filePath(QStringLiteral("posluchaci.csv")), listenerExportLines(summary)); !s)
+        return s;
+    for (int test = 1; test <= kStudyTests; ++test) {
+        const QString path = dir.filePath(chartFileName(test));
+        const QImage image = charts ? charts(test) : QImage();
+        if (image.isNull()) {
+            if (QFileInfo(path).isFile() && !QFile::remove(path))
+                return Status::failure(QStringLiteral("Starý obrázek „%1“ nelze smazat.").arg(path));
+            continue;
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return Status::failure(cannotWriteMessage(path, QStringLiteral("Obrázek nelze převést do formátu PNG.")));
+        bool pending = true;
+        const auto pngChunk = [&png, &pending](QByteArray &chunk) {
+            chunk = png;
+            return std::exchange(pending, false);
+        };
+        if (Status s = writeWholeFileInChunks(path, pngChunk); !s)
+            return s;
+    }
+    return Status::success();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The sample preparation window: the recordings of the six test sets with the slot each is to
+// take, and the repetition count. "Připravit vzorky a data" and "Aktuální data" are announced.
+
+#include "core/preparation/assignment.h"
+
+#include <QWidget>
+
+class QBrush;
+class QFont;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class StringGrid;
+
+class PreparationWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    PreparationWindow();
+
+    // Fills the grid with the recordings of the six sets (file names, sorted; index set - 1) and
+    // the slot proposed for each.
+    void showSets(const QVector<QStringList> &recordings);
+    // Shows the window modally.
+    void showPreparation();
+    // "Aktuální data" is offered only while there are current data.
+    void setCurrentOrdersAvailable(bool available);
+
+    // The assignment as the grid shows it: six sets of six rows.
+    QVector<SetAssignment> assignment() const;
+    // The repetition count as typed.
+    QString countText() const;
+
+    // Heading rows are painted sky blue and bold (columns 1 and 2 only).
+    void paintHeadingRows(int column, int row, QFont &font, QBrush &background) const;
+
+    StringGrid *StringGrid1;
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QPushButton *Button1;
+    QPushButton *Button2;
+
+signals:
+    void prepareRequested();
+    void currentOrdersRequested();
+};

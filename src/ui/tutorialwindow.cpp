@@ -1,0 +1,239 @@
+#include "ui/tutorialwindow.h"
+
+#include "platform/messages.h"
+#include "platform/sound.h"
+#include "platform/widgets/trackbar.h"
+#include "platform/widgets/window.h"
+#include "core/workspace/numbers.h"
+#include "core/workspace/workspace.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+TutorialWindow::TutorialWindow(Services &services)
+    : RatingWindow({QStringLiteral("Nápověda"), QSize(689, 512), QPoint(272, 456), 144, QPoint(638, 482)})
+    , m_services(services)
+    , m_walkthrough(
+          m_ownTimer, [this](const tutorial::Step &step) { applyStep(step); },
+          [this](int recording) { playTutorialSound(QString::number(recording)); })
+{
+    setObjectName(QStringLiteral("Form4"));
+
+    auto startButton = [this](const char *name, const QString &caption, int top) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(256, top, 176, 73);
+        // 20 px captions, made a little smaller where the font in use is too wide for the
+        // button ("Zkoušení ovládání" in DejaVu Sans): the whole caption must be readable.
+        int pixels = 20;
+        setPixelFont(button, pixels);
+        while (button->sizeHint().width() > button->width() && pixels > 14)
+            setPixelFont(button, --pixels);
+        return button;
+    };
+    Button8 = startButton("Button8", QStringLiteral("Spustit návod"), 160);
+    Button9 = startButton("Button9", QStringLiteral("Zkoušení ovládání"), 264);
+
+    connect(Button1, &QPushButton::clicked, this, &TutorialWindow::playReference);
+    for (int index = 0; index < 5; ++index)
+        connect(m_controls.sampleButtons[index], &QPushButton::clicked, this, [this, index] { playSample(index); });
+    connect(Button7, &QPushButton::clicked, this, &TutorialWindow::nextPage);
+    connect(Button8, &QPushButton::clicked, this, &TutorialWindow::startWalkthrough);
+    connect(Button9, &QPushButton::clicked, this, &TutorialWindow::startPractice);
+
+    // Esc must stop the walk-through whichever control holds the focus, so it is a shortcut of
+    // the whole window rather than a key press that a focused control might keep.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { handleKey(Qt::Key_Escape); });
+
+    // Nothing of the practice screen shows before a mode starts.
+    for (QWidget *control : practiceControls())
+        control->hide();
+}
+
+TutorialWindow::~TutorialWindow()
+{
+    m_walkthrough.stop();
+}
+
+void TutorialWindow::open()
+{
+    // A walk-through still running (it cannot be while the window is closed, but the start
+    // state must never be changed behind the listener's back) ends here.
+    m_walkthrough.stop();
+
+    Button8->show();
+    Button9->show();
+    for (QWidget *control : practiceControls())
+        control->hide();
+    // Indicators left from the last opening go too; the start screen shows only the two buttons.
+    hideIndicators();
+
+    setPointFont(Button1, 10, false);
+    for (QPushButton *button : m_controls.sampleButtons)
+        setPointFont(button, 10, false);
+    for (TrackBar *track : m_controls.trackBars) {
+        track->setSelEnd(0);
+        track->setValue(10);
+    }
+    for (QLineEdit *edit : m_controls.edits)
+        setPointFont(edit, 10, false);
+    setLabel4Font(10, false);
+    Button7->setText(QStringLiteral("Další test"));
+    setPointFont(Button7, 10, false);
+
+    showModal(this);
+    Button8->setFocus();
+}
+
+std::vector<QWidget *> TutorialWindow::practiceControls() const
+{
+    return { Button1, Button2, Button3, Button4, Button5, Button6, Button7, Edit1, Edit2, Edit3, Edit4, Edit5, Label1,
+        Label2, Label3, Label4, TrackBar1, TrackBar2, TrackBar3, TrackBar4, TrackBar5 };
+}
+
+void TutorialWindow::showPracticeLayout()
+{
+    Button8->hide();
+    Button9->hide();
+    m_page = 1;
+    Label4->setText(QStringLiteral("1/2"));
+    Label4->adjustSize();
+    for (QWidget *control : practiceControls())
+        control->show();
+}
+
+void TutorialWindow::startWalkthrough()
+{
+    showPracticeLayout();
+    m_walkthrough.start();
+}
+
+void TutorialWindow::startPractice()
+{
+    showPracticeLayout();
+}
+
+void TutorialWindow::playTutorialSound(const QString &name)
+{
+    m_services.sound.playWav(m_services.workspace.path(names::tutorialSound(name)));
+}
+
+void TutorialWindow::playReference()
+{
+    playTutorialSound(QStringLiteral("r"));
+    // The reference has no picture of its own: the middle one stands under the wide button.
+    showIndicator(m_controls, 2);
+}
+
+void TutorialWindow::playSample(int index)
+{
+    playTutorialSound(QStringLiteral("v%1").arg(index + 1));
+    showIndicator(m_controls, index);
+}
+
+void TutorialWindow::nextPage()
+{
+    if (m_page == 2) {
+        // Clicked through to the end while the walk-through still speaks: it ends before the
+        // message, not behind it.
+        silenceWalkthrough();
+        m_services.messages.inform(QStringLiteral("Testování bylo úspěšně ukončeno.\r\n\r\nNápověda se nyní ukončí."));
+        close();
+        return;
+    }
+    resetSliders(m_controls);
+    m_page = 2;
+    Label4->setText(QStringLiteral("2/2"));
+    Label4->adjustSize();
+    Button7->setText(QStringLiteral("Uložit a ukončit"));
+}
+
+void TutorialWindow::handleKey(int key)
+{
+    if (key != Qt::Key_Escape)
+        return;
+    m_walkthrough.stop();
+    // The silent recording replaces whatever is playing.
+    playTutorialSound(QStringLiteral("ticho"));
+    close();
+}
+
+void TutorialWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Reached when the window itself has the key (the shortcut takes Esc while it is active).
+    if (event->key() == Qt::Key_Escape) {
+        handleKey(event->key());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TutorialWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing by the close box ends a running walk-through the way Esc does: no later step acts
+    // on the closed window, and its recording falls silent.
+    silenceWalkthrough();
+    event->accept();
+}
+
+void TutorialWindow::silenceWalkthrough()
+{
+    if (!m_walkthrough.isRunning())
+        return;
+    m_walkthrough.stop();
+    playTutorialSound(QStringLiteral("ticho"));
+}
+
+void TutorialWindow::setLabel4Font(int points, bool bold)
+{
+    setPointFont(Label4, points, bold);
+    Label4->adjustSize();
+}
+
+void TutorialWindow::applyStep(const tutorial::Step &step)
+{
+    for (const tutorial::FontChange &change : step.fonts) {
+        switch (change.target) {
+        case tutorial::Target::ReferenceButton:
+            setPointFont(Button1, change.points, change.bold);
+            break;
+        case tutorial::Target::SampleButtons:
+            for (QPushButton *button : m_controls.sampleButtons)
+                setPointFont(button, change.points, change.bold);
+            break;
+        case tutorial::Target::ValueBoxes:
+            for (QLineEdit *edit : m_controls.edits)
+                setPointFont(edit, change.points, change.bold);
+            break;
+        case tutorial::Target::PageLabel:
+            setLabel4Font(change.points, change.bold);
+            break;
+        case tutorial::Target::ConfirmButton:
+            setPointFont(Button7, change.points, change.bold);
+            break;
+        }
+    }
+    if (step.selectionEnd) {
+        for (TrackBar *track : m_controls.trackBars)
+            track->setSelEnd(*step.selectionEnd);
+    }
+    if (step.sliderPositions) {
+        for (int k = 0; k < 5; ++k)
+            m_controls.trackBars[k]->setValue((*step.sliderPositions)[k]);
+    }
+    if (step.confirmCaption)
+        Button7->setText(*step.confirmCaption);
+}
+
+void TutorialWindow::setStepTimer(tutorial::StepTimer *timer)
+{
+    m_walkthrough.setTimer(timer ? *timer : static_cast<tutorial::StepTimer &>(m_ownTimer));
+}

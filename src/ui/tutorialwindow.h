@@ -1,0 +1,71 @@
+#pragma once
+// The tutorial: a copy of the rating screen with two ways in, the spoken walk-through
+// ("Spustit návod") and the practice pages ("Zkoušení ovládání"). Esc stops everything and
+// closes the window. The tutorial stores nothing.
+
+#include "ui/services.h"
+#include "ui/ratingcontrols.h"
+#include "core/tutorial/walkthrough.h"
+
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class TrackBar;
+
+class TutorialWindow : public RatingWindow
+{
+    Q_OBJECT
+public:
+    explicit TutorialWindow(Services &services);
+    ~TutorialWindow() override;
+
+    // Puts the window into its start state (only the two start buttons; every font the
+    // walk-through enlarges back at 10 points regular; sliders at 10 with no selection;
+    // "Další test"; no walk-through running) and shows it modally.
+    void open();
+
+    // "Reference": zvuk_napoveda/r.wav, the middle indicator (Image3).
+    void playReference();
+    // "Vzorek 1" … "Vzorek 5" (index 0..4): v1.wav … v5.wav, Image1 … Image5.
+    void playSample(int index);
+    // "Další test": to page 2/2; on 2/2 the end message, then the window closes.
+    void nextPage();
+    // "Spustit návod": the practice layout, then the twelve steps.
+    void startWalkthrough();
+    // "Zkoušení ovládání": the practice layout, page 1/2.
+    void startPractice();
+    // Esc (Qt::Key_Escape): stops the walk-through, silences the sound, closes. Other keys
+    // do nothing. Reached from any control of the window.
+    void handleKey(int key);
+
+    // Lets tests drive the walk-through with their own clock; nullptr restores the window's
+    // own timer. A running walk-through is stopped.
+    void setStepTimer(tutorial::StepTimer *timer);
+    const tutorial::Walkthrough &walkthrough() const { return m_walkthrough; }
+
+    QPushButton *Button8;
+    QPushButton *Button9;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Everything of the practice screen except the indicators: hidden until a mode starts.
+    std::vector<QWidget *> practiceControls() const;
+    void showPracticeLayout();
+    void applyStep(const tutorial::Step &step);
+    void playTutorialSound(const QString &name);
+    // Stops a running walk-through and silences its recording; nothing when none runs.
+    void silenceWalkthrough();
+    void setLabel4Font(int points, bool bold);
+
+    Services &m_services;
+    tutorial::QtStepTimer m_ownTimer;
+    tutorial::Walkthrough m_walkthrough;
+    int m_page = 1; // the practice page shown, 1 or 2
+};

@@ -1,0 +1,242 @@
+// Reading the study back: result files of the root and of backup folders, the listeners' ratings
+// and presentation positions, their order, and the files that are skipped with their reasons.
+
+#include "studyfixture.h"
+#include "core/summary/study.h"
+
+#include <QtTest>
+
+class TestStudy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ratingsAndPositionsReadBack();
+    void questionnaireAnswersReadBack_data();
+    void questionnaireAnswersReadBack();
+    void badFiles_data();
+    void badFiles();
+    void onlyResultFilesCount();
+    void listenersSortedBySourceThenNumber();
+    void progressAndCancel();
+};
+
+void TestStudy::ratingsAndPositionsReadBack()
+{
+    TempWorkspace ws;
+    const int n = 4;
+    ws.writeLines(resultName(1), resultLines(n));
+    QVERIFY(QDir(ws.root()).mkdir(QStringLiteral("zaloha_vysledku_07.03.2016 14-05")));
+    const RatingFn other = [](int t, int r, int s) { return 10 + (t + 2 * r + 5 * s) % 41; };
+    ws.writeLines(QStringLiteral("zaloha_vysledku_07.03.2016 14-05/") + resultName(1), resultLines(1, other));
+
+    const StudySummary summary = readStudy(ws.root(), true);
+    QVERIFY2(summary.skipped.isEmpty(), qPrintable(skippedFilesMessage(summary.skipped)));
+    QCOMPARE(summary.listeners.size(), 2);
+    const ListenerData &root = summary.listeners.at(0);
+    QCOMPARE(root.source, QString());
+    QCOMPARE(root.participant, 1);
+    QCOMPARE(root.repetitions, n);
+    for (int t = 1; t <= 6; ++t) {
+        for (int s = 1; s <= 5; ++s) {
+            qint64 sum = 0;
+            for (int r = 1; r <= n; ++r) {
+                QCOMPARE(root.rating(t, r, s), spreadRating(t, r, s));
+                sum += spreadRating(t, r, s);
+            }
+            QCOMPARE(root.average(t, s), sum / (10.0 * n));
+        }
+    }
+    for (int r = 1; r <= n; ++r) {
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(root.position(r, orderedSample(r, k)), k);
+    }
+    const ListenerData &backup = summary.listeners.at(1);
+    QCOMPARE(backup.source, QStringLiteral("zaloha_vysledku_07.03.2016 14-05"));
+    QCOMPARE(backup.repetitions, 1);
+    QCOMPARE(backup.rating(6, 1, 5), other(6, 1, 5));
+    QCOMPARE(listenerLabel(backup), QStringLiteral("zaloha_vysledku_07.03.2016 14-05 / 1"));
+    // A folder name with a per cent sign is shown as it is, not as a placeholder.
+    ListenerData oddlyNamed = backup;
+    oddlyNamed.source = QStringLiteral("zaloha_vysledku_%2");
+    QCOMPARE(listenerLabel(oddlyNamed), QStringLiteral("zaloha_vysledku_%2 / 1"));
+
+    // Without the backups only the root's listener is read.
+    QCOMPARE(readStudy(ws.root(), false).listeners.size(), 1);
+}
+
+void TestStudy::questionnaireAnswersReadBack_data()
+{
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QString>("sex");
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<QString>("experience");
+    QTest::newRow("man, experienced") << "m,45,y" << "muz" << "45" << "ano";
+    QTest::newRow("woman, not experienced") << "f,23,n" << "zena" << "23" << "ne";
+    QTest::newRow("typed age with diacritics") << "m,dvacet let,n" << "muz" << "dvacet let" << "ne";
+    QTest::newRow("empty age") << "f,,y" << "zena" << "" << "ano";
+}
+
+void TestStudy::questionnaireAnswersReadBack()
+{
+    QFETCH(QString, answers);
+    QFETCH(QString, sex);
+    QFETCH(QString, age);
+    QFETCH(QString, experience);
+    TempWorkspace ws;
+    ws.writeLines(resultName(3), resultLines(2, spreadRating, answersFrom(answers)));
+    const StudySummary summary = readStudy(ws.root(), false);
+    QCOMPARE(summary.listeners.size(), 1);
+    QCOMPARE(summary.listeners[0].sex, sex);
+    QCOMPARE(summary.listeners[0].age, age);
+    QCOMPARE(summary.listeners[0].experience, experience);
+}
+
+// A way to spoil a good result file of N = 3 (62 lines: tests 1 and 2 begin at lines 1 and 10, the
+// questionnaire line is line 55, the order lines are the last three).
+using Spoil = std::function<void(TempWorkspace &ws, const QString &name, QStringList lines)>;
+Q_DECLARE_METATYPE(Spoil)
+
+void TestStudy::badFiles_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QString>("reason"); // a part of the Czech reason
+
+    const auto edit = [](std::function<void(QStringList &)> change) -> Spoil {
+        return [change](TempWorkspace &ws, const QString &name, QStringList lines) {
+            change(lines);
+            ws.writeLines(name, lines);
+        };
+    };
+    QTest::newRow("empty file") << Spoil([](TempWorkspace &ws, const QString &name, QStringList) {
+        ws.write(name, QByteArray());
+    }) << "Soubor je prázdný.";
+    QTest::newRow("a folder named like a result file")
+        << Spoil([](TempWorkspace &ws, const QString &name, QStringList) { ws.mkdir(name); }) << "složka";
+    QTest::newRow("truncated in test 4") << edit([](QStringList &l) { l = l.mid(0, 30); })
+                                         << "Soubor je zkrácený: končí po řádku 30";
+    QTest::newRow("truncated in the order lines") << edit([](QStringList &l) { l.removeLast(); })
+                                                  << "chybí řádek pořadí „test 3,…“";
+    QTest::newRow("cut in the middle of a line")
+        << Spoil([](TempWorkspace &ws, const QString &name, QStringList lines) {
+               ws.write(name, encodeLines(lines).left(200));
+           })
+        << "Řádek 7: místo řádku prázdných buněk za hodnoceními testu 1 je text „\"\",\"\",\"\",\"\",\"\",“.";
+    QTest::newRow("rating with a decimal point") << edit([](QStringList &l) {
+        l[3] = QStringLiteral(R"("1","3.5","2,0","4,5","1,0","5,0",)");
+    }) << "Řádek 4: text „3.5“ ve sloupci 2 není hodnocení";
+    QTest::newRow("rating above 5,0") << edit([](QStringList &l) {
+        l[12] = QStringLiteral(R"("1","3,0","2,0","4,5","1,0","5,5",)");
+    }) << "Řádek 13: text „5,5“ ve sloupci 6";
+    QTest::newRow("stored average disagrees with the ratings") << edit([](QStringList &l) {
+        QStringList cells = l[7].split(',');
+        cells[3] = QStringLiteral("\"9");
+        l[7] = cells.join(',');
+    }) << "průměr vzorku 2 v testu 1 („9,";
+    QTest::newRow("test 2 with a repetition fewer") << edit([](QStringList &l) { l.removeAt(12); })
+                                                    << "test má méně opakování než test 1";
+    QTest::newRow("test 2 with a repetition more") << edit([](QStringList &l) { l.insert(12, l.at(12)); })
+                                                   << "test má více opakování než test 1";
+    QTest::newRow("order line repeats a sample") << edit([](QStringList &l) {
+        l[l.size() - 2] = QStringLiteral("test 2,1,1,3,4,5,");
+    }) << "s pořadím vzorků 1 až 5 je text „test 2,1,1,3,4,5,“";
+    QTest::newRow("text after the last order line") << edit([](QStringList &l) { l << QStringLiteral("x"); })
+                                                    << "Řádek 63: za 3 řádky pořadí je navíc text „x“";
+    QTest::newRow("questionnaire line without experience") << edit([](QStringList &l) {
+        l[l.size() - 8] = QStringLiteral(R"("zena","23 let",)");
+    }) << "nemá pohlaví, věk a zkušenost";
+    QTest::newRow("a per-test file's content under a result file's name") << edit([](QStringList &l) {
+        l = QStringList{ratingFileHeader(), R"(1,"3,0","2,0","4,5","1,0","5,0",)"};
+    }) << "Řádek 1: místo nadpisu „TEST 1“";
+}
+
+void TestStudy::badFiles()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(QString, reason);
+    TempWorkspace ws;
+    const int n = 3;
+    ws.writeLines(resultName(1), resultLines(n));
+    const QStringList good = resultLines(n);
+    QCOMPARE(good.size(), 7 * n + 41);
+    spoil(ws, resultName(2), good);
+    ws.writeLines(resultName(3), resultLines(n));
+
+    const StudySummary summary = readStudy(ws.root(), false);
+    QCOMPARE(summary.listeners.size(), 2);
+    QCOMPARE(summary.listeners[0].participant, 1);
+    QCOMPARE(summary.listeners[1].participant, 3);
+    QCOMPARE(summary.skipped.size(), 1);
+    QCOMPARE(summary.skipped[0].fileName, resultName(2));
+    QVERIFY2(summary.skipped[0].reason.contains(reason), qPrintable(summary.skipped[0].reason));
+    const QString message = skippedFilesMessage(summary.skipped);
+    QVERIFY(message.contains(resultName(2)));
+    QVERIFY(message.contains(summary.skipped[0].reason));
+}
+
+void TestStudy::onlyResultFilesCount()
+{
+    TempWorkspace ws;
+    ws.writeLines(resultName(1), resultLines(2));
+    // Line feeds only (a file passed through another system) and an upper-case extension.
+    ws.write(QStringLiteral("test - 2.CSV"), resultLines(2).join('\n').toUtf8() + '\n');
+    // An unfinished session's files, other names and a leading zero: none is a result file.
+    ws.writeLines(QStringLiteral("test - 3a.csv"), {ratingFileHeader(), R"(1,"3,0","2,0","4,5","1,0","5,0",)"});
+    ws.writeLines(QStringLiteral("test - 04.csv"), {QStringLiteral("x")});
+    ws.writeLines(QStringLiteral("test - 3_1.png"), {QStringLiteral("x")});
+    ws.writeLines(QStringLiteral("poznamky.csv"), {QStringLiteral("x")});
+    ws.writeLines(QStringLiteral("dotazniky/test - 5.csv"), {QStringLiteral("x")});
+    ws.writeLines(QStringLiteral("jina_slozka/test - 6.csv"), {QStringLiteral("x")});
+
+    const StudySummary summary = readStudy(ws.root(), true);
+    QVERIFY2(summary.skipped.isEmpty(), qPrintable(skippedFilesMessage(summary.skipped)));
+    QCOMPARE(summary.listeners.size(), 2);
+    QCOMPARE(summary.listeners[1].participant, 2);
+    QCOMPARE(summary.listeners[1].rating(5, 2, 4), spreadRating(5, 2, 4));
+    QCOMPARE(skippedFilesMessage(summary.skipped), QString());
+}
+
+void TestStudy::listenersSortedBySourceThenNumber()
+{
+    TempWorkspace ws;
+    const QStringList lines = resultLines(1);
+    const QString later = QStringLiteral("zaloha_vysledku_07.03.2016 14-05");
+    const QString earlier = QStringLiteral("zaloha_vysledku_01.12.2015 09-00");
+    const QString undated = QStringLiteral("zaloha_vysledku_stara");
+    for (const QString &folder : {later, earlier, undated}) {
+        for (int p : {10, 2})
+            ws.writeLines(folder + QLatin1Char('/') + resultName(p), lines);
+    }
+    for (int p : {11, 9, 1})
+        ws.writeLines(resultName(p), lines);
+
+    const StudySummary summary = readStudy(ws.root(), true);
+    QStringList order;
+    for (const ListenerData &listener : summary.listeners)
+        order << listenerLabel(listener);
+    QCOMPARE(order, (QStringList{"1", "9", "11", earlier + " / 2", earlier + " / 10", later + " / 2",
+                                 later + " / 10", undated + " / 2", undated + " / 10"}));
+}
+
+void TestStudy::progressAndCancel()
+{
+    TempWorkspace ws;
+    for (int p = 1; p <= 5; ++p)
+        ws.writeLines(resultName(p), resultLines(1));
+    QVector<QPair<int, int>> calls;
+    const StudySummary all = readStudy(ws.root(), false, [&calls](int done, int total) {
+        calls.append({done, total});
+        return true;
+    });
+    QCOMPARE(all.cancelled, false);
+    QCOMPARE(all.listeners.size(), 5);
+    QCOMPARE(calls.size(), 6);
+    QCOMPARE(calls.first(), qMakePair(0, 5));
+    QCOMPARE(calls.last(), qMakePair(5, 5));
+
+    const StudySummary stopped = readStudy(ws.root(), false, [](int done, int) { return done < 2; });
+    QCOMPARE(stopped.cancelled, true);
+    QCOMPARE(stopped.listeners.size(), 2);
+}
+
+QTEST_APPLESS_MAIN(TestStudy)
+#include "test_study.moc"
