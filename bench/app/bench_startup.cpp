@@ -21,7 +21,7 @@ static int runChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Program program;
-    const bool exposed = QTest::qWaitForWindowExposed(program.forms().mainWindow.get(), 5000);
+    const bool exposed = QTest::qWaitForWindowExposed(program.windows().mainWindow.get(), 5000);
     std::printf("%s\n", exposed ? "shown" : "not shown");
     std::fflush(stdout);
     return exposed ? 0 : 1;

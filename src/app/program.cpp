@@ -1,7 +1,7 @@
 #include "app/program.h"
 
-#include "ui/mainwindow.h"
 #include "platform/widgets/window.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,9 +11,10 @@ Program::Program()
     , m_services{m_workspace, m_session, m_messages, m_sound, m_clock}
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    m_forms = createWindows(m_services);
-    QObject::connect(m_forms->mainWindow.get(), &MainWindow::closed, qApp, &QApplication::quit);
-    showModeless(m_forms->mainWindow.get());
+    m_application = std::make_unique<Application>(m_services);
+    MainWindow *main = windows().mainWindow.get();
+    QObject::connect(main, &MainWindow::closed, qApp, &QApplication::quit);
+    showModeless(main);
 }
 
 Program::~Program() = default;

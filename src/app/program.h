@@ -1,13 +1,14 @@
 #pragma once
-// The running program: the workspace at the current directory, the real services and the ten
-// windows. main() and the start-up benchmark build it the same way.
+// The running program: the workspace at the current directory, the real services, the ten
+// windows and their flows. main() and the start-up benchmark build it the same way.
 
-#include "app/services.h"
+#include "app/application.h"
+#include "core/workspace/sessionstate.h"
+#include "core/workspace/workspace.h"
 #include "platform/clock.h"
 #include "platform/qtmessages.h"
 #include "platform/wavplayer.h"
-#include "core/workspace/sessionstate.h"
-#include "core/workspace/workspace.h"
+#include "ui/services.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ public:
     // main window; closing the main window quits the application.
     Program();
     ~Program();
-    Windows &forms() { return *m_forms; }
+    Windows &windows() { return m_application->windows(); }
 
 private:
     Workspace m_workspace;
@@ -27,5 +28,5 @@ private:
     WavPlayer m_sound;
     SystemClock m_clock;
     Services m_services;
-    std::unique_ptr<Windows> m_forms;
+    std::unique_ptr<Application> m_application;
 };

@@ -1,8 +1,5 @@
 #pragma once
-// The backup window: names the backup folder and, on "Zálohovat", brings the questionnaire
-// statistics up to date and moves every result and questionnaire file into that folder.
-
-#include "app/services.h"
+// The backup window: names the backup folder; "Zálohovat" is announced, "Nezálohovat" closes.
 
 #include <QWidget>
 
@@ -13,24 +10,18 @@ class BackupWindow : public QWidget
 {
     Q_OBJECT
 public:
-    BackupWindow(Services &services, Windows &forms);
+    BackupWindow();
 
-    // Fixes the backup folder name from the current local time and shows the window modally.
-    void open();
-
-    void Button1Click(); // "Zálohovat"
-    void Button2Click(); // "Nezálohovat"
-
-    // The folder name fixed at opening, before a free variant is chosen at the backup itself.
-    const QString &backupFolderName() const { return m_folderName; }
+    // Shows `folder`, the name the backup is to take, and the window modally.
+    void showFolder(const QString &folder);
+    // The name changed at the backup itself (a folder of that name appeared meanwhile).
+    void showFolderName(const QString &folder);
 
     QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
+    QLabel *Label2 = nullptr; // the backup folder's name
+    QPushButton *Button1 = nullptr; // "Zálohovat"
+    QPushButton *Button2 = nullptr; // "Nezálohovat"
 
-private:
-    Services &m_services;
-    Windows &m_forms;
-    QString m_folderName;
+signals:
+    void backupRequested();
 };

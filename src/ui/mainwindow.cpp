@@ -1,15 +1,7 @@
 #include "ui/mainwindow.h"
 
-#include "app/questionnaireevaluation.h"
-#include "app/sessionstart.h"
-#include "ui/accessiblenames.h"
-#include "ui/backupwindow.h"
 #include "platform/widgets/window.h"
-#include "ui/preparationwindow.h"
-#include "ui/questionnairecharts.h"
-#include "ui/tutorialwindow.h"
-#include "core/workspace/sessionstate.h"
-#include "core/workspace/workspace.h"
+#include "ui/accessiblenames.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -17,9 +9,7 @@
 
 static const QString kReadyPrefix = QStringLiteral("OK - opakování testu: ");
 
-MainWindow::MainWindow(Services &services, Windows &forms)
-    : m_services(services)
-    , m_forms(forms)
+MainWindow::MainWindow()
 {
     setObjectName(QStringLiteral("Form1"));
     configureWindow(this, QStringLiteral("Testování 2.0.6"), 676, 172, TitleButtons::MinimizeClose);
@@ -60,64 +50,29 @@ MainWindow::MainWindow(Services &services, Windows &forms)
     Label2->setGeometry(128, 32, 530, 24);
     setPixelFont(Label2, 13, true);
 
-    connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &MainWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &MainWindow::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &MainWindow::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &MainWindow::Button5Click);
+    connect(Button1, &QPushButton::clicked, this, &MainWindow::sessionRequested);
+    connect(Button2, &QPushButton::clicked, this, &MainWindow::preparationRequested);
+    connect(Button3, &QPushButton::clicked, this, &MainWindow::helpRequested);
+    connect(Button4, &QPushButton::clicked, this, &MainWindow::questionnaireEvaluationRequested);
+    connect(Button5, &QPushButton::clicked, this, &MainWindow::backupRequested);
     describeMainWindow(this);
-
-    const Readiness readiness = m_services.workspace.readiness();
-    if (readiness.ready)
-        showDataReady(readiness.countText);
-    else
-        showDataNotReady();
 }
 
 void MainWindow::showDataReady(const QString &countText)
 {
-    m_services.session.testDataReady = true;
-    m_services.session.readyCountText = countText;
     Label2->setText(kReadyPrefix + countText);
     Label2->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
 }
 
 void MainWindow::showCountText(const QString &countText)
 {
-    m_services.session.readyCountText = countText;
     Label2->setText(kReadyPrefix + countText);
 }
 
 void MainWindow::showDataNotReady()
 {
-    m_services.session.testDataReady = false;
     Label2->setText(QStringLiteral("NEPŘIPRAVENA"));
     Label2->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-}
-
-void MainWindow::Button1Click()
-{
-    startSession(m_services, m_forms);
-}
-
-void MainWindow::Button2Click()
-{
-    m_forms.preparationWindow->openPreparation();
-}
-
-void MainWindow::Button3Click()
-{
-    m_forms.tutorialWindow->open();
-}
-
-void MainWindow::Button4Click()
-{
-    runQuestionnaireEvaluation(m_services, m_forms);
-}
-
-void MainWindow::Button5Click()
-{
-    m_forms.backupWindow->open();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -1,7 +1,5 @@
 #pragma once
-// The main window: the state of the test data and the five actions.
-
-#include "app/services.h"
+// The main window: the state of the test data and the five actions, each announced by a signal.
 
 #include <QWidget>
 
@@ -12,7 +10,7 @@ class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    MainWindow(Services &services, Windows &forms);
+    MainWindow();
 
     // The data are ready: "OK - opakování testu: " + countText in green.
     void showDataReady(const QString &countText);
@@ -21,27 +19,22 @@ public:
     // "NEPŘIPRAVENA" in red: the data are incomplete (also after a preparation that failed).
     void showDataNotReady();
 
-    void Button1Click(); // Test
-    void Button2Click(); // Příprava vzorků
-    void Button3Click(); // Nápověda
-    void Button4Click(); // Vyhodnocení dotaz.
-    void Button5Click(); // Záloha dat
-
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
-    QPushButton *Button4;
-    QPushButton *Button5;
+    QPushButton *Button1; // "Test"
+    QPushButton *Button2; // "Příprava vzorků"
+    QPushButton *Button3; // "Nápověda"
+    QPushButton *Button4; // "Vyhodnocení dotaz."
+    QPushButton *Button5; // "Záloha dat"
     QLabel *Label1;
-    QLabel *Label2;
+    QLabel *Label2; // the state of the test data
 
 signals:
+    void sessionRequested();
+    void preparationRequested();
+    void helpRequested();
+    void questionnaireEvaluationRequested();
+    void backupRequested();
     void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-
-private:
-    Services &m_services;
-    Windows &m_forms;
 };

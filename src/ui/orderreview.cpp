@@ -1,12 +1,7 @@
 #include "ui/orderreview.h"
 
-#include "ui/mainwindow.h"
-#include "platform/clock.h"
-#include "platform/messages.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/window.h"
-#include "core/preparation/ordergeneration.h"
-#include "ui/preparationwindow.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -14,9 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-OrderReview::OrderReview(Services &services, Windows &forms)
-    : m_services(services)
-    , m_forms(forms)
+OrderReview::OrderReview()
 {
     setObjectName(QStringLiteral("Form8"));
     configureWindow(this, QStringLiteral("Pořadí vzorků"), 319, 351, TitleButtons::None);
@@ -67,8 +60,8 @@ OrderReview::OrderReview(Services &services, Windows &forms)
     Button1->setDefault(true);
     Button1->setFocus(); // "Ok" rather than the first grid cell has the focus when the window opens
 
-    connect(Button1, &QPushButton::clicked, this, &OrderReview::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &OrderReview::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &OrderReview::okPressed);
+    connect(Button2, &QPushButton::clicked, this, &OrderReview::regenerateRequested);
 }
 
 void OrderReview::setTitles()
@@ -104,31 +97,19 @@ void OrderReview::showOrderList(int count, const QStringList &orderList)
     StringGrid1->setUpdatesEnabled(true);
 }
 
-void OrderReview::Button1Click()
+void OrderReview::showReview(const QString &title, const QString &countText)
 {
-    hide();
-    m_forms.preparationWindow->close();
+    Label1->setText(title);
+    Edit1->setText(countText);
+    showModal(this);
+}
+
+QString OrderReview::countText() const
+{
+    return Edit1->text();
 }
 
 void OrderReview::closeEvent(QCloseEvent *event)
 {
     event->ignore();
-}
-
-void OrderReview::Button2Click()
-{
-    const CountCheck count = checkRepetitionCount(Edit1->text());
-    if (!count.ok()) {
-        showProblem(m_services.messages, count.status());
-        return;
-    }
-    const QVector<PresentationOrder> orders = generateOrders(count.count, m_services.clock.tickMs());
-    const Status written = writeOrderFile(m_services.workspace, orders);
-    if (!written) {
-        // The earlier file stays; so do the grid and the main window, which show it.
-        showProblem(m_services.messages, written);
-        return;
-    }
-    showOrders(orders);
-    m_forms.mainWindow->showCountText(QString::number(count.count));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The presentation order review: the orders of every repetition, generating them again with
-// another count, and "Ok", which closes the review and the preparation window beneath it.
+// another count ("Generovat znovu", announced), and "Ok", which closes the review and the
+// preparation window beneath it (announced too).
 
-#include "app/services.h"
 #include "core/workspace/orderfile.h"
 
 #include <QWidget>
@@ -16,7 +16,7 @@ class OrderReview : public QWidget
 {
     Q_OBJECT
 public:
-    OrderReview(Services &services, Windows &forms);
+    OrderReview();
 
     // Fills the grid with `orders`: N + 1 rows, row r showing "test r" and the five sample numbers.
     void showOrders(const QVector<PresentationOrder> &orders);
@@ -24,8 +24,10 @@ public:
     // of each being the block heading, which is not shown). Entries are shown as they are.
     void showOrderList(int count, const QStringList &orderList);
 
-    void Button1Click(); // Ok
-    void Button2Click(); // Generovat znovu
+    // Shows the review modally, headed by `title`, with `countText` in the count box.
+    void showReview(const QString &title, const QString &countText);
+    // The repetition count as typed.
+    QString countText() const;
 
     QLabel *Label1;
     StringGrid *StringGrid1;
@@ -34,6 +36,10 @@ public:
     QPushButton *Button1;
     QPushButton *Button2;
 
+signals:
+    void okPressed();
+    void regenerateRequested();
+
 protected:
     // The review has no close box: "Ok" is the only way out, and it closes the preparation
     // window beneath too. Other close requests (a window manager's close box, Alt+F4) are refused.
@@ -41,7 +47,4 @@ protected:
 
 private:
     void setTitles();
-
-    Services &m_services;
-    Windows &m_forms;
 };

@@ -1,15 +1,7 @@
 #include "ui/preparationwindow.h"
 
-#include "ui/mainwindow.h"
-#include "platform/messages.h"
-#include "platform/clock.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/window.h"
-#include "core/preparation/ordergeneration.h"
-#include "core/preparation/samplepreparation.h"
-#include "ui/orderreview.h"
-#include "core/workspace/sessionstate.h"
-#include "core/workspace/workspace.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -44,9 +36,7 @@ void makeReadOnly(StringGrid *grid, int column, int row)
 
 } // namespace
 
-PreparationWindow::PreparationWindow(Services &services, Windows &forms)
-    : m_services(services)
-    , m_forms(forms)
+PreparationWindow::PreparationWindow()
 {
     setObjectName(QStringLiteral("Form3"));
     configureWindow(this, QStringLiteral("Příprava vzorků"), 499, 534, TitleButtons::MinimizeClose);
@@ -64,7 +54,7 @@ PreparationWindow::PreparationWindow(Services &services, Windows &forms)
     StringGrid1->setAlternateLight(true);
     StringGrid1->setPickList(2, slotNames());
     StringGrid1->setPrepareCanvas([this](int column, int row, QFont &font, QBrush &background) {
-        StringGrid1PrepareCanvas(column, row, font, background);
+        paintHeadingRows(column, row, font, background);
     });
     StringGrid1->setCell(1, 0, QStringLiteral("soubory"));
     StringGrid1->setCell(2, 0, QStringLiteral("vzorky"));
@@ -95,11 +85,11 @@ PreparationWindow::PreparationWindow(Services &services, Windows &forms)
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(261, 496, 230, 30);
 
-    connect(Button1, &QPushButton::clicked, this, &PreparationWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &PreparationWindow::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &PreparationWindow::prepareRequested);
+    connect(Button2, &QPushButton::clicked, this, &PreparationWindow::currentOrdersRequested);
 }
 
-void PreparationWindow::StringGrid1PrepareCanvas(int column, int row, QFont &font, QBrush &background) const
+void PreparationWindow::paintHeadingRows(int column, int row, QFont &font, QBrush &background) const
 {
     if (column >= 1 && isHeadingRow(row)) {
         background = QColor(166, 202, 240);
@@ -107,7 +97,7 @@ void PreparationWindow::StringGrid1PrepareCanvas(int column, int row, QFont &fon
     }
 }
 
-void PreparationWindow::fillGrid()
+void PreparationWindow::showSets(const QVector<QStringList> &sets)
 {
     for (int set = 1; set <= kTestSets; ++set) {
         const int heading = headingRow(set);
@@ -116,9 +106,7 @@ void PreparationWindow::fillGrid()
         makeReadOnly(StringGrid1, 1, heading);
         makeReadOnly(StringGrid1, 2, heading);
 
-        // Sorted by name, so the same folder always gives the same rows. A missing folder gives
-        // an empty list; the preparation then refuses the set by name.
-        const QStringList recordings = m_services.workspace.listFiles(names::setFolder(set), QStringLiteral("*.wav"));
+        const QStringList recordings = sets.value(set - 1);
         const QStringList proposal = proposeSlots(recordings);
         for (int i = 0; i < kSlotsPerSet; ++i) {
             const int row = heading + 1 + i;
@@ -144,99 +132,17 @@ QVector<SetAssignment> PreparationWindow::assignment() const
     return sets;
 }
 
-void PreparationWindow::openPreparation()
+void PreparationWindow::showPreparation()
 {
-    if (!m_services.session.testDataReady)
-        Button2->setEnabled(false);
-    offerToRestoreInterruptedRenames();
-    fillGrid();
     showModal(this);
 }
 
-void PreparationWindow::offerToRestoreInterruptedRenames()
+void PreparationWindow::setCurrentOrdersAvailable(bool available)
 {
-    const QVector<InterruptedRename> leftovers = findInterruptedRenames(m_services.workspace);
-    if (leftovers.isEmpty())
-        return;
-    QStringList lines;
-    for (const InterruptedRename &leftover : leftovers) {
-        lines << QStringLiteral("%1: „%2“ (původně „%3“)")
-                     .arg(names::setFolder(leftover.set), leftover.temporary, leftover.original);
-    }
-    const QString question = QStringLiteral("Přejmenování nahrávek při minulé přípravě vzorků bylo přerušeno. "
-                                            "Tyto nahrávky zůstaly pod dočasnými názvy:\r\n\r\n")
-        + lines.join(QStringLiteral("\r\n"))
-        + QStringLiteral("\r\n\r\nObnovit jejich původní názvy?");
-    if (!m_services.messages.ask(question, QStringLiteral("Obnovit"), QStringLiteral("Ponechat")))
-        return;
-    const QStringList problems = restoreInterruptedRenames(m_services.workspace, leftovers, m_rename);
-    if (!problems.isEmpty())
-        m_services.messages.inform(problems.join(QStringLiteral("\r\n")));
+    Button2->setEnabled(available);
 }
 
-void PreparationWindow::Button1Click()
+QString PreparationWindow::countText() const
 {
-    const CountCheck count = checkRepetitionCount(Edit1->text());
-    if (!count.ok()) {
-        showProblem(m_services.messages, count.status());
-        return;
-    }
-
-    const PreparationOutcome outcome =
-        prepareSamples(m_services.workspace, assignment(), count.count, m_services.clock.tickMs(), m_rename);
-    if (const Status stopped = outcome.status(); !stopped) {
-        showProblem(m_services.messages, stopped);
-        return;
-    }
-
-    const QString countText = QString::number(count.count);
-    if (!outcome.complete()) {
-        // The orders are written, but not every recording has its slot: the grid shows the sets
-        // as they are now.
-        if (outcome.readiness.ready)
-            m_forms.mainWindow->showDataReady(countText);
-        else
-            m_forms.mainWindow->showDataNotReady();
-        Button2->setEnabled(outcome.readiness.ready);
-        fillGrid();
-        m_services.messages.error(outcome.message);
-        // With the data still ready the new orders are the ones listeners receive from now on,
-        // so the operator reviews them as after a preparation without trouble.
-        if (outcome.readiness.ready)
-            showNewOrders(outcome.orders, countText);
-        return;
-    }
-
-    m_forms.mainWindow->showDataReady(countText);
-    Button2->setEnabled(true);
-    showNewOrders(outcome.orders, countText);
-}
-
-void PreparationWindow::showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText)
-{
-    OrderReview &review = *m_forms.orderReview;
-    review.showOrders(orders);
-    review.Label1->setText(QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
-    review.Edit1->setText(countText);
-    // This window closes together with the review ("Ok").
-    showModal(&review);
-}
-
-void PreparationWindow::Button2Click()
-{
-    const QString path = m_services.workspace.path(names::orderFile());
-    const Expected<OrderData> stored = readOrderFile(path);
-    if (!stored) {
-        showProblem(m_services.messages, stored.status());
-        return;
-    }
-    if (Status blocks = checkOrderBlocks(stored.value(), path); !blocks) {
-        showProblem(m_services.messages, blocks);
-        return;
-    }
-    OrderReview &review = *m_forms.orderReview;
-    review.Edit1->setText(QString::number(stored->repetitionCount));
-    review.showOrderList(stored->repetitionCount, stored->orderList);
-    review.Label1->setText(QStringLiteral("Aktuální data:"));
-    showModal(&review);
+    return Edit1->text();
 }

@@ -101,9 +101,7 @@ void scaleCountAxis(QValueAxis *axis, qint64 highest)
 
 } // namespace
 
-QuestionnaireCharts::QuestionnaireCharts(Services &services, Windows &forms)
-    : m_services(services)
-    , m_forms(forms)
+QuestionnaireCharts::QuestionnaireCharts()
 {
     setObjectName(QStringLiteral("Form7"));
     configureWindow(this, QStringLiteral("Vyhodnocení dotazníků"), 765, 638, TitleButtons::MinimizeClose);

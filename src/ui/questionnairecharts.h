@@ -2,7 +2,6 @@
 // The questionnaire charts window: the sex and experience pies and the age distribution of all
 // questionnaire records, refreshed in place by every evaluation and shown without blocking.
 
-#include "app/services.h"
 #include "core/workspace/chartimages.h"
 #include "core/workspace/questionnairefiles.h"
 
@@ -19,7 +18,7 @@ class QuestionnaireCharts : public QWidget
 {
     Q_OBJECT
 public:
-    QuestionnaireCharts(Services &services, Windows &forms);
+    QuestionnaireCharts();
 
     // Draws `totals` into the three charts and writes their images to `paths`. When an image
     // cannot be written the charts get back what they showed before and the failure names the
@@ -43,8 +42,6 @@ public:
 private:
     void showTotals(const QuestionnaireTotals &totals);
 
-    Services &m_services;
-    Windows &m_forms;
     QBarSet *m_ageBars = nullptr; // the single set of Chart3BarSeries1: index = age - 10
     std::optional<QuestionnaireTotals> m_shownTotals; // what the charts show; none when empty
 };

@@ -3,10 +3,8 @@
 #include "platform/messages.h"
 #include "platform/widgets/window.h"
 #include "ui/accessiblenames.h"
-#include "ui/testlist.h"
-#include "core/workspace/sessionstate.h"
+#include "core/session/sessionlogic.h"
 #include "core/workspace/textio.h"
-#include "core/workspace/workspace.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -63,9 +61,8 @@ static void clearPair(QRadioButton *first, QRadioButton *second)
         radio->setAutoExclusive(true);
 }
 
-QuestionnaireForm::QuestionnaireForm(Services &services, Windows &forms)
-    : m_services(services)
-    , m_forms(forms)
+QuestionnaireForm::QuestionnaireForm(MessageService &messages)
+    : m_messages(messages)
 {
     setObjectName(QStringLiteral("Form6"));
     configureWindow(this, QStringLiteral("Dotazník"), 345, 375, TitleButtons::MinimizeOnly);
@@ -109,7 +106,7 @@ QuestionnaireForm::QuestionnaireForm(Services &services, Windows &forms)
     setPixelFont(Button1, 13);
     Button1->setGeometry(92, 304, 161, 41);
 
-    connect(Button1, &QPushButton::clicked, this, &QuestionnaireForm::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &QuestionnaireForm::saveAnswers);
     describeQuestionnaire(this);
     resetForSession();
 }
@@ -143,28 +140,14 @@ QuestionnaireAnswers QuestionnaireForm::answers() const
     return answers;
 }
 
-void QuestionnaireForm::Button1Click()
+void QuestionnaireForm::saveAnswers()
 {
-    if (!RadioButton1->isChecked() && !RadioButton2->isChecked()) {
-        m_services.messages.inform(QStringLiteral("Zadej pohlaví."));
-        return;
-    }
-    if (!RadioButton3->isChecked() && !RadioButton4->isChecked()) {
-        m_services.messages.inform(QStringLiteral("Zadej zkušenost s testováním."));
-        return;
-    }
-    SessionState &state = m_services.session;
     const QuestionnaireAnswers given = answers();
-    // Written whole: a failed save leaves the empty record of the session start, never a half one,
-    // and the listener stays here to try again.
-    const Status status = writeQuestionnaireRecord(m_services.workspace.path(state.questionnaireRecord), given);
-    if (!status) {
-        showProblem(m_services.messages, status);
+    if (const Status complete = checkAnswers(given); !complete) {
+        showProblem(m_messages, complete);
         return;
     }
-    state.answers = given;
-    // The questionnaire stays beneath the test list until the session ends.
-    m_forms.testList->showTestList();
+    emit answersGiven(given);
 }
 
 void QuestionnaireForm::closeEvent(QCloseEvent *event)

@@ -2,11 +2,11 @@
 // The pre-test questionnaire: sex, age and previous experience of the listener. Its controls
 // keep the answers after the save; the session state holds a copy for completion.
 
-#include "app/services.h"
 #include "core/workspace/questionnairefiles.h"
 
 #include <QWidget>
 
+class MessageService;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -17,7 +17,7 @@ class QuestionnaireForm : public QWidget
 {
     Q_OBJECT
 public:
-    QuestionnaireForm(Services &services, Windows &forms);
+    explicit QuestionnaireForm(MessageService &messages);
 
     // Session start: no sex and no experience chosen, age "20".
     void resetForSession();
@@ -28,7 +28,8 @@ public:
     // The answers as the controls hold them now.
     QuestionnaireAnswers answers() const;
 
-    void Button1Click(); // "Uložit a spustit test"
+    // "Uložit a spustit test": asks for a missing answer, else announces the answers.
+    void saveAnswers();
 
     QLabel *Label1;
     QGroupBox *RadioGroup1;
@@ -41,11 +42,13 @@ public:
     QRadioButton *RadioButton4; // ne
     QPushButton *Button1;
 
+signals:
+    void answersGiven(const QuestionnaireAnswers &answers);
+
 protected:
     // No close box: the only way on is the save button, so close requests are refused.
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Services &m_services;
-    Windows &m_forms;
+    MessageService &m_messages;
 };

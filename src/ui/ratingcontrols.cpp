@@ -91,6 +91,19 @@ void buildRatingControls(QWidget *window, RatingControls &c, QPoint button7, int
     c.Timer1->setObjectName(QStringLiteral("Timer1"));
     c.Timer1->setSingleShot(true);
     c.Timer1->setInterval(2500);
+    QObject::connect(c.Timer1, &QTimer::timeout, window, [&c] { hideIndicators(c); });
+}
+
+void hideIndicators(RatingControls &c)
+{
+    c.Timer1->stop();
+    for (QLabel *image : c.images)
+        image->hide();
+}
+
+int sampleButtonLeft(int position)
+{
+    return kSampleLefts[position - 1];
 }
 
 void showIndicator(RatingControls &c, int index)

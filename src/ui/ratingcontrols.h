@@ -34,13 +34,18 @@ struct RatingControls
 // Creates the controls as children of `window`, with their object names, positions and
 // fonts. Every slider change shows its rating ("1,0" … "5,0") in the value box below it.
 // `button7` gives the left, top, width of the confirm button; `label4` the counter position.
+// The indicator timer's tick hides every indicator.
 void buildRatingControls(QWidget *window, RatingControls &controls, QPoint button7, int button7Width, QPoint label4);
 
 // Shows the indicator of `index` (0..4) and starts the timer unless it already runs, so that
 // the first tick comes 2500 ms after the press that started it and hides every indicator.
 void showIndicator(RatingControls &controls, int index);
+// Stops the timer and hides every indicator (also what the timer's tick does).
+void hideIndicators(RatingControls &controls);
 // Every slider back to 10 (the value boxes follow).
 void resetSliders(RatingControls &controls);
+// The left edge of the sample button at `position` (1..5), for what stands beneath it.
+int sampleButtonLeft(int position);
 
 // A window built around these controls (the rating screen and the tutorial), which reach them
 // under their designed names.
@@ -57,6 +62,9 @@ public:
         QPoint label4;     // the counter
     };
     explicit RatingWindow(const Layout &layout);
+
+    // Stops the indicator timer and hides every indicator, as its tick does.
+    void hideIndicators() { ::hideIndicators(m_controls); }
 
     QPushButton *Button1;
     QPushButton *Button2;

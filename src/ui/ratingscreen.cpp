@@ -6,7 +6,6 @@
 #include "platform/widgets/trackbar.h"
 #include "platform/widgets/window.h"
 #include "core/session/sessionlogic.h"
-#include "ui/testlist.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/orderfile.h"
 #include "core/workspace/sessionstate.h"
@@ -20,19 +19,17 @@
 
 static const QString kNextRepetition = QStringLiteral("Další test");
 static const QString kLastRepetition = QStringLiteral("Uložit a ukončit");
-static const int kSampleLefts[5] = { 16, 152, 288, 424, 560 };
 
-RatingScreen::RatingScreen(Services &services, Windows &forms)
+RatingScreen::RatingScreen(Services &services)
     : RatingWindow({QStringLiteral("Test"), QSize(689, 507), QPoint(288, 456), 112, QPoint(624, 482)})
     , m_services(services)
-    , m_forms(forms)
 {
     setObjectName(QStringLiteral("Form2"));
 
     for (int k = 0; k < 5; ++k) {
         auto *label = new QLabel(QString::number(k + 1), this);
         label->setObjectName(QStringLiteral("Label%1").arg(k + 5));
-        label->setGeometry(kSampleLefts[k], 138, 112, 16);
+        label->setGeometry(sampleButtonLeft(k + 1), 138, 112, 16);
         label->hide();
         m_positionLabels[k] = label;
     }
@@ -42,23 +39,16 @@ RatingScreen::RatingScreen(Services &services, Windows &forms)
     Label8 = m_positionLabels[3];
     Label9 = m_positionLabels[4];
 
-    connect(Button1, &QPushButton::clicked, this, &RatingScreen::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &RatingScreen::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &RatingScreen::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &RatingScreen::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &RatingScreen::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &RatingScreen::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &RatingScreen::Button7Click);
+    connect(Button1, &QPushButton::clicked, this, &RatingScreen::playReference);
+    for (int position = 1; position <= 5; ++position) {
+        connect(m_controls.sampleButtons[position - 1], &QPushButton::clicked, this,
+                [this, position] { playPosition(position); });
+    }
+    connect(Button7, &QPushButton::clicked, this, &RatingScreen::confirmRepetition);
     // A click on the confirm button leaves the keyboard focus where it was, so a stray Space
     // after the click (or after the second, ignored click of a double-click) cannot confirm
     // again; Tab still reaches it.
     Button7->setFocusPolicy(Qt::TabFocus);
-    connect(TrackBar1, &QSlider::valueChanged, this, &RatingScreen::TrackBar1Change);
-    connect(TrackBar2, &QSlider::valueChanged, this, &RatingScreen::TrackBar2Change);
-    connect(TrackBar3, &QSlider::valueChanged, this, &RatingScreen::TrackBar3Change);
-    connect(TrackBar4, &QSlider::valueChanged, this, &RatingScreen::TrackBar4Change);
-    connect(TrackBar5, &QSlider::valueChanged, this, &RatingScreen::TrackBar5Change);
-    connect(Timer1, &QTimer::timeout, this, &RatingScreen::Timer1Timer);
 }
 
 void RatingScreen::resetForSession()
@@ -116,31 +106,10 @@ void RatingScreen::showCounter(const QString &text)
     Label4->setText(text);
 }
 
-void RatingScreen::Button1Click()
+void RatingScreen::playReference()
 {
     m_services.sound.playWav(m_services.workspace.path(names::reference(m_services.session.currentTest)));
     showIndicator(m_controls, 2);
-}
-
-void RatingScreen::Button2Click()
-{
-    playPosition(1);
-}
-void RatingScreen::Button3Click()
-{
-    playPosition(2);
-}
-void RatingScreen::Button4Click()
-{
-    playPosition(3);
-}
-void RatingScreen::Button5Click()
-{
-    playPosition(4);
-}
-void RatingScreen::Button6Click()
-{
-    playPosition(5);
 }
 
 void RatingScreen::playPosition(int position)
@@ -156,61 +125,17 @@ void RatingScreen::playPosition(int position)
     showIndicator(m_controls, position - 1);
 }
 
-void RatingScreen::TrackBar1Change()
-{
-    trackBarChange(1);
-}
-void RatingScreen::TrackBar2Change()
-{
-    trackBarChange(2);
-}
-void RatingScreen::TrackBar3Change()
-{
-    trackBarChange(3);
-}
-void RatingScreen::TrackBar4Change()
-{
-    trackBarChange(4);
-}
-void RatingScreen::TrackBar5Change()
-{
-    trackBarChange(5);
-}
-
-void RatingScreen::trackBarChange(int position)
-{
-    m_controls.edits[position - 1]->setText(ratingText(m_controls.trackBars[position - 1]->value()));
-}
-
-void RatingScreen::Timer1Timer()
-{
-    Timer1->stop();
-    for (QLabel *image : m_controls.images) {
-        if (image->isVisible())
-            image->hide();
-    }
-}
-
-void RatingScreen::hideIndicators()
-{
-    Timer1->stop();
-    for (QLabel *image : m_controls.images)
-        image->hide();
-}
-
-void RatingScreen::Button7Click()
+void RatingScreen::confirmRepetition()
 {
     if (!m_confirmGuard.accepts(m_services.clock.tickMs()))
         return;
     SessionState &state = m_services.session;
-    std::array<QString, 5> samples;
     std::array<QString, 5> ratings;
-    for (int k = 0; k < 5; ++k) {
-        samples[k] = m_positionLabels[k]->text();
+    for (int k = 0; k < 5; ++k)
         ratings[k] = m_controls.edits[k]->text();
-    }
     const int test = state.currentTest;
-    const Expected<Confirmation> confirmed = confirmRepetition(m_services.workspace, state, samples, ratings);
+    const Expected<Confirmation> confirmed
+        = ::confirmRepetition(m_services.workspace, state, currentPositionSamples(state), ratings);
     if (!confirmed) {
         // The repetition stays on screen with its ratings, so the listener can confirm it again.
         showProblem(m_services.messages, confirmed.status());
@@ -225,13 +150,14 @@ void RatingScreen::Button7Click()
         m_confirmGuard.repetitionShown(m_services.clock.tickMs());
         return;
     }
-    m_forms.testList->testCompleted(test);
-    m_services.messages.inform(QStringLiteral("Testování bylo úspěšně dokončeno."));
+    emit testCompleted(test);
+}
+
+void RatingScreen::closeCompletedTest()
+{
     // Hidden rather than closed: a close request is the listener abandoning the test.
     hideIndicators();
     hide();
-    m_forms.testList->raise();
-    m_forms.testList->activateWindow();
 }
 
 void RatingScreen::closeEvent(QCloseEvent *event)

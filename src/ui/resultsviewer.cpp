@@ -42,9 +42,7 @@ void styleAxis(QValueAxis *axis, const QString &title)
 
 } // namespace
 
-ResultsViewer::ResultsViewer(Services &services, Windows &forms)
-    : m_services(services)
-    , m_forms(forms)
+ResultsViewer::ResultsViewer()
 {
     setObjectName(QStringLiteral("Form5"));
     configureWindow(this, QStringLiteral("Výsledky testu"), 764, 561, TitleButtons::MinimizeClose);
@@ -81,7 +79,7 @@ ResultsViewer::ResultsViewer(Services &services, Windows &forms)
     UpDown1->setGeometry(352, 520, 80, 24);
     UpDown1->setRange(1, 6);
     UpDown1->setPosition(1);
-    connect(UpDown1, &UpDown::clicked, this, [this] { UpDown1Click(); });
+    connect(UpDown1, &UpDown::clicked, this, [this] { showChosenTest(); });
 
     // Until the first completion only the pair of test 1 is there to be seen.
     for (int test = 2; test <= 6; ++test) {
@@ -231,10 +229,10 @@ Status ResultsViewer::saveChartImage(int test, const QString &path) const
 void ResultsViewer::showTest(int test)
 {
     UpDown1->setPosition(test);
-    UpDown1Click();
+    showChosenTest();
 }
 
-void ResultsViewer::UpDown1Click()
+void ResultsViewer::showChosenTest()
 {
     const int shown = UpDown1->position();
     Edit1->setText(QStringLiteral("%1/6").arg(shown));

@@ -3,7 +3,6 @@
 // table of all ratings of that test. Six chart/table pairs lie on the same places; the up-down
 // control chooses which pair is visible.
 
-#include "app/services.h"
 #include "core/workspace/result.h"
 
 #include <QWidget>
@@ -24,7 +23,7 @@ class ResultsViewer : public QWidget
 {
     Q_OBJECT
 public:
-    ResultsViewer(Services &services, Windows &forms);
+    ResultsViewer();
 
     // Session start: every table back to 50 empty rows and one column, every chart without
     // points. The heading, the indicator and the chart titles stay as they are.
@@ -40,7 +39,7 @@ public:
 
     // After a press of either up-down button: the indicator, the visible pair and the heading
     // follow the up-down's position.
-    void UpDown1Click();
+    void showChosenTest();
 
     StringGrid *grid(int test) const { return m_grids.at(test - 1); }
     QChartView *chartView(int test) const { return m_charts.at(test - 1); }
@@ -67,8 +66,6 @@ private:
     void buildGrid(int test);
     void placeTitle(int test);
 
-    Services &m_services;
-    Windows &m_forms;
     std::array<QChartView *, 6> m_charts{};
     std::array<QBarSeries *, 6> m_series{};
     std::array<QBarSet *, 6> m_points{};

@@ -1,46 +1,41 @@
 #pragma once
 // The test list of a listening session: the six tests in turn, a check mark on each completed
-// one, and "Ukončit" once all six are done.
-
-#include "app/services.h"
+// one, and "Ukončit" once all six are done. A press on a test or on "Ukončit" is announced; which
+// test may start is decided from the session, not from the buttons.
 
 #include <QWidget>
 #include <array>
 
 class BitBtn;
+class QImage;
 
 class TestList : public QWidget
 {
     Q_OBJECT
 public:
-    TestList(Services &services, Windows &forms);
+    TestList();
 
     // Session start: no check marks, only "Test 1" enabled, "Ukončit" disabled.
     void resetForSession();
     // Shows the list modally over the questionnaire.
     void showTestList();
-    // Test `test` (1..6) has been completed: its check mark (when zatrzitko.png can be loaded),
-    // the next test's button, and "Ukončit" after test 6; the focus moves to that button.
-    void testCompleted(int test);
-    // Called by completion at its end: closes the list and the questionnaire beneath it, so the
-    // user is back at the main window.
+    // Test `test` (1..6) has been completed: its check mark (none when `checkMark` is null), the
+    // next test's button, and "Ukončit" when `allDone`; the focus moves to what is due next.
+    void showTestCompleted(int test, const QImage &checkMark, bool allDone);
+    // The session is over: the list leaves the screen.
     void endSession();
 
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void BitBtn6Click();
-    void BitBtn7Click(); // Ukončit: session completion
-
-    BitBtn *BitBtn1;
+    BitBtn *BitBtn1; // "Test 1" … BitBtn6 "Test 6"
     BitBtn *BitBtn2;
     BitBtn *BitBtn3;
     BitBtn *BitBtn4;
     BitBtn *BitBtn5;
     BitBtn *BitBtn6;
-    BitBtn *BitBtn7;
+    BitBtn *BitBtn7; // "Ukončit"
+
+signals:
+    void testChosen(int test);
+    void finishRequested();
 
 protected:
     // The list has no close box; it is left only through "Ukončit", so other close requests
@@ -48,9 +43,5 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void startTest(int test);
-
-    Services &m_services;
-    Windows &m_forms;
     std::array<BitBtn *, 6> m_testButtons {};
 };

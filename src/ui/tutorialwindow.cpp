@@ -15,10 +15,9 @@
 #include <QShortcut>
 #include <QTimer>
 
-TutorialWindow::TutorialWindow(Services &services, Windows &forms)
+TutorialWindow::TutorialWindow(Services &services)
     : RatingWindow({QStringLiteral("Nápověda"), QSize(689, 512), QPoint(272, 456), 144, QPoint(638, 482)})
     , m_services(services)
-    , m_forms(forms)
     , m_walkthrough(
           m_ownTimer, [this](const tutorial::Step &step) { applyStep(step); },
           [this](int recording) { playTutorialSound(QString::number(recording)); })
@@ -40,22 +39,18 @@ TutorialWindow::TutorialWindow(Services &services, Windows &forms)
     Button8 = startButton("Button8", QStringLiteral("Spustit návod"), 160);
     Button9 = startButton("Button9", QStringLiteral("Zkoušení ovládání"), 264);
 
-    connect(Button1, &QPushButton::clicked, this, &TutorialWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TutorialWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TutorialWindow::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TutorialWindow::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TutorialWindow::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TutorialWindow::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TutorialWindow::Button7Click);
-    connect(Button8, &QPushButton::clicked, this, &TutorialWindow::Button8Click);
-    connect(Button9, &QPushButton::clicked, this, &TutorialWindow::Button9Click);
-    connect(Timer1, &QTimer::timeout, this, &TutorialWindow::Timer1Timer);
+    connect(Button1, &QPushButton::clicked, this, &TutorialWindow::playReference);
+    for (int index = 0; index < 5; ++index)
+        connect(m_controls.sampleButtons[index], &QPushButton::clicked, this, [this, index] { playSample(index); });
+    connect(Button7, &QPushButton::clicked, this, &TutorialWindow::nextPage);
+    connect(Button8, &QPushButton::clicked, this, &TutorialWindow::startWalkthrough);
+    connect(Button9, &QPushButton::clicked, this, &TutorialWindow::startPractice);
 
     // Esc must stop the walk-through whichever control holds the focus, so it is a shortcut of
     // the whole window rather than a key press that a focused control might keep.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_Escape); });
+    connect(escape, &QShortcut::activated, this, [this] { handleKey(Qt::Key_Escape); });
 
     // Nothing of the practice screen shows before a mode starts.
     for (QWidget *control : practiceControls())
@@ -78,9 +73,7 @@ void TutorialWindow::open()
     for (QWidget *control : practiceControls())
         control->hide();
     // Indicators left from the last opening go too; the start screen shows only the two buttons.
-    Timer1->stop();
-    for (QLabel *image : m_controls.images)
-        image->hide();
+    hideIndicators();
 
     setPointFont(Button1, 10, false);
     for (QPushButton *button : m_controls.sampleButtons)
@@ -109,19 +102,20 @@ void TutorialWindow::showPracticeLayout()
 {
     Button8->hide();
     Button9->hide();
+    m_page = 1;
     Label4->setText(QStringLiteral("1/2"));
     Label4->adjustSize();
     for (QWidget *control : practiceControls())
         control->show();
 }
 
-void TutorialWindow::Button8Click()
+void TutorialWindow::startWalkthrough()
 {
     showPracticeLayout();
     m_walkthrough.start();
 }
 
-void TutorialWindow::Button9Click()
+void TutorialWindow::startPractice()
 {
     showPracticeLayout();
 }
@@ -131,7 +125,7 @@ void TutorialWindow::playTutorialSound(const QString &name)
     m_services.sound.playWav(m_services.workspace.path(names::tutorialSound(name)));
 }
 
-void TutorialWindow::Button1Click()
+void TutorialWindow::playReference()
 {
     playTutorialSound(QStringLiteral("r"));
     // The reference has no picture of its own: the middle one stands under the wide button.
@@ -144,46 +138,9 @@ void TutorialWindow::playSample(int index)
     showIndicator(m_controls, index);
 }
 
-void TutorialWindow::Button2Click()
+void TutorialWindow::nextPage()
 {
-    playSample(0);
-}
-
-void TutorialWindow::Button3Click()
-{
-    playSample(1);
-}
-
-void TutorialWindow::Button4Click()
-{
-    playSample(2);
-}
-
-void TutorialWindow::Button5Click()
-{
-    playSample(3);
-}
-
-void TutorialWindow::Button6Click()
-{
-    playSample(4);
-}
-
-void TutorialWindow::Timer1Timer()
-{
-    Timer1->stop();
-    for (QLabel *image : m_controls.images)
-        image->hide();
-}
-
-void TutorialWindow::trackBarChange(int index)
-{
-    m_controls.edits[index]->setText(ratingText(m_controls.trackBars[index]->value()));
-}
-
-void TutorialWindow::Button7Click()
-{
-    if (Label4->text() == QLatin1String("2/2")) {
+    if (m_page == 2) {
         // Clicked through to the end while the walk-through still speaks: it ends before the
         // message, not behind it.
         silenceWalkthrough();
@@ -192,12 +149,13 @@ void TutorialWindow::Button7Click()
         return;
     }
     resetSliders(m_controls);
+    m_page = 2;
     Label4->setText(QStringLiteral("2/2"));
     Label4->adjustSize();
     Button7->setText(QStringLiteral("Uložit a ukončit"));
 }
 
-void TutorialWindow::FormKeyDown(int key)
+void TutorialWindow::handleKey(int key)
 {
     if (key != Qt::Key_Escape)
         return;
@@ -211,7 +169,7 @@ void TutorialWindow::keyPressEvent(QKeyEvent *event)
 {
     // Reached when the window itself has the key (the shortcut takes Esc while it is active).
     if (event->key() == Qt::Key_Escape) {
-        FormKeyDown(event->key());
+        handleKey(event->key());
         event->accept();
         return;
     }

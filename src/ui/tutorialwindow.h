@@ -3,7 +3,7 @@
 // ("Spustit návod") and the practice pages ("Zkoušení ovládání"). Esc stops everything and
 // closes the window. The tutorial stores nothing.
 
-#include "app/services.h"
+#include "ui/services.h"
 #include "ui/ratingcontrols.h"
 #include "core/tutorial/walkthrough.h"
 
@@ -20,7 +20,7 @@ class TutorialWindow : public RatingWindow
 {
     Q_OBJECT
 public:
-    TutorialWindow(Services &services, Windows &forms);
+    explicit TutorialWindow(Services &services);
     ~TutorialWindow() override;
 
     // Puts the window into its start state (only the two start buttons; every font the
@@ -28,25 +28,19 @@ public:
     // "Další test"; no walk-through running) and shows it modally.
     void open();
 
-    void Button1Click(); // "Reference": zvuk_napoveda/r.wav, indicator Image3
-    void Button2Click(); // "Vzorek 1" … "Vzorek 5": v1.wav … v5.wav, Image1 … Image5
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
-    void Button6Click();
-    void Button7Click(); // "Další test" to page 2/2; on 2/2 the end message, then closes
-    void Button8Click(); // "Spustit návod": the practice layout, then the twelve steps
-    void Button9Click(); // "Zkoušení ovládání": the practice layout, page 1/2
-    void Timer1Timer(); // hides every indicator
-    // Slider k shows its rating in the value box below it (also wired for code changes).
-    void TrackBar1Change() { trackBarChange(0); }
-    void TrackBar2Change() { trackBarChange(1); }
-    void TrackBar3Change() { trackBarChange(2); }
-    void TrackBar4Change() { trackBarChange(3); }
-    void TrackBar5Change() { trackBarChange(4); }
+    // "Reference": zvuk_napoveda/r.wav, the middle indicator (Image3).
+    void playReference();
+    // "Vzorek 1" … "Vzorek 5" (index 0..4): v1.wav … v5.wav, Image1 … Image5.
+    void playSample(int index);
+    // "Další test": to page 2/2; on 2/2 the end message, then the window closes.
+    void nextPage();
+    // "Spustit návod": the practice layout, then the twelve steps.
+    void startWalkthrough();
+    // "Zkoušení ovládání": the practice layout, page 1/2.
+    void startPractice();
     // Esc (Qt::Key_Escape): stops the walk-through, silences the sound, closes. Other keys
     // do nothing. Reached from any control of the window.
-    void FormKeyDown(int key);
+    void handleKey(int key);
 
     // Lets tests drive the walk-through with their own clock; nullptr restores the window's
     // own timer. A running walk-through is stopped.
@@ -64,8 +58,6 @@ private:
     // Everything of the practice screen except the indicators: hidden until a mode starts.
     std::vector<QWidget *> practiceControls() const;
     void showPracticeLayout();
-    void playSample(int index);
-    void trackBarChange(int index);
     void applyStep(const tutorial::Step &step);
     void playTutorialSound(const QString &name);
     // Stops a running walk-through and silences its recording; nothing when none runs.
@@ -73,7 +65,7 @@ private:
     void setLabel4Font(int points, bool bold);
 
     Services &m_services;
-    Windows &m_forms;
     tutorial::QtStepTimer m_ownTimer;
     tutorial::Walkthrough m_walkthrough;
+    int m_page = 1; // the practice page shown, 1 or 2
 };

@@ -6,7 +6,6 @@
 #include "ui/backupwindow.h"
 #include "platform/widgets/window.h"
 #include "ui/questionnairecharts.h"
-#include "app/completion.h"
 #include "ui/resultsviewer.h"
 #include "ui/testlist.h"
 #include "core/workspace/questionnairefiles.h"
@@ -125,7 +124,7 @@ void TestBackup::twoListenersMovedWhole()
         ws.writeLines(names::questionnaireRecord(n), questionnaireRecordLines(app.session.answers));
         writePerTestFiles(ws, n, 2);
         showModal(forms.testList.get());
-        completeSession(*app.services, forms);
+        app.application->session().complete();
         QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
         QVERIFY(ws.exists(names::chartImage(n, 6)));
     }

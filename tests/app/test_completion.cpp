@@ -5,7 +5,6 @@
 #include "resultsfixture.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/updown.h"
-#include "app/completion.h"
 #include "ui/resultsviewer.h"
 #include "ui/testlist.h"
 #include "platform/widgets/window.h"
@@ -102,7 +101,7 @@ void TestCompletion::completesAndShowsTestOne()
     QVERIFY(!viewer.chartTitle(1)->isVisible());
     showModal(forms.testList.get());
 
-    completeSession(*app.services, forms);
+    app.application->session().complete();
 
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
     QVERIFY(app.ws.exists("test - 5.csv"));
@@ -163,7 +162,7 @@ void TestCompletion::tableShape()
     };
     writePerTestFiles(app.ws, kParticipant, repetitions, rating);
 
-    completeSession(*app.services, forms);
+    app.application->session().complete();
 
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
     for (int test = 1; test <= 6; ++test) {
@@ -225,7 +224,7 @@ void TestCompletion::stopsAndCanRunAgain()
     ResultsViewer &viewer = *forms.resultsViewer;
     showModal(forms.testList.get());
 
-    completeSession(*app.services, forms);
+    app.application->session().complete();
 
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors.first().contains(messagePart), qPrintable(app.messages.errors.first()));
@@ -249,7 +248,7 @@ void TestCompletion::stopsAndCanRunAgain()
         ws.write(broken, how == "missing" ? perTestFileBytes(3, n, spreadRating) : original);
     app.messages.clear();
 
-    completeSession(*app.services, forms);
+    app.application->session().complete();
 
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
     QVERIFY(QFileInfo(ws.path("test - 5.csv")).isFile());
@@ -279,7 +278,7 @@ void TestCompletion::browsing()
     Windows &forms = app.start();
     fillSession(app.session, kParticipant, 2);
     writePerTestFiles(app.ws, kParticipant, 2);
-    completeSession(*app.services, forms);
+    app.application->session().complete();
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
     ResultsViewer &viewer = *forms.resultsViewer;
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
@@ -305,7 +304,7 @@ void TestCompletion::sessionStartEmptiesTheViewer()
     Windows &forms = app.start();
     fillSession(app.session, kParticipant, 3);
     writePerTestFiles(app.ws, kParticipant, 3);
-    completeSession(*app.services, forms);
+    app.application->session().complete();
     ResultsViewer &viewer = *forms.resultsViewer;
     viewer.UpDown1->press(UpDown::Next);
 

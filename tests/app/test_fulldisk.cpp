@@ -3,13 +3,11 @@
 // (orders, questionnaire record, summary, the per-test files holding the ratings) stays whole.
 
 #include "ui/mainwindow.h"
-#include "app/questionnaireevaluation.h"
 #include "appfixture.h"
 #include "platform/chartimage.h"
 #include "core/preparation/ordergeneration.h"
 #include "core/questionnaire/statistics.h"
 #include "ui/questionnairecharts.h"
-#include "app/completion.h"
 #include "ui/resultsviewer.h"
 #include "core/session/sessionlogic.h"
 #include "ui/testlist.h"
@@ -159,7 +157,7 @@ void TestFullDisk::statisticsKeepTheSummary()
     Windows &forms = app.start();
     FILL_OR_FAIL(app);
 
-    QVERIFY(!runQuestionnaireEvaluation(*app.services, forms));
+    QVERIFY(!app.application->questionnaires().evaluate());
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors.first().contains(kFullDisk), qPrintable(app.messages.errors.first()));
     QCOMPARE(app.ws.read("dotazniky/dotazniky.csv"), summary);
@@ -178,7 +176,7 @@ void TestFullDisk::completionKeepsTheRatings()
     fillSession(app.session, 1, 2);
     FILL_OR_FAIL(app);
 
-    completeSession(*app.services, forms);
+    app.application->session().complete();
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors.first().contains(kFullDisk), qPrintable(app.messages.errors.first()));
     for (int test = 1; test <= 6; ++test)

@@ -37,7 +37,7 @@ void TestMainWindow::status()
     ws.makePreparedSets();
     if (!orderFile.isEmpty())
         ws.write("vzorky1/data", orderFile);
-    const std::unique_ptr<Windows> &forms = (app.start(), app.forms);
+    Windows *forms = &app.start();
 
     auto *label = forms->mainWindow->findChild<QLabel *>("Label2");
     QVERIFY(label);
@@ -58,7 +58,7 @@ void TestMainWindow::windowsInOrder()
 {
     AppFixture app;
     const TempWorkspace &ws = app.ws;
-    const std::unique_ptr<Windows> &forms = (app.start(), app.forms);
+    Windows *forms = &app.start();
     const QWidget *windows[] = {forms->mainWindow.get(), (QWidget *)forms->ratingScreen.get(), (QWidget *)forms->preparationWindow.get(),
                                 (QWidget *)forms->tutorialWindow.get(), (QWidget *)forms->resultsViewer.get(),
                                 (QWidget *)forms->questionnaireForm.get(), (QWidget *)forms->questionnaireCharts.get(),
@@ -83,7 +83,7 @@ void TestMainWindow::testRefusedWhenNotReady()
     AppFixture app;
     const TempWorkspace &ws = app.ws;
     ws.makePreparedSets();
-    const std::unique_ptr<Windows> &forms = (app.start(), app.forms);
+    Windows *forms = &app.start();
     forms->mainWindow->Button1->click();
     QCOMPARE(app.messages.all, QStringList{"Testovací data nejsou připravena!"});
     QVERIFY(!ws.exists("test - 1a.csv"));

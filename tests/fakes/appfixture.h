@@ -1,8 +1,9 @@
 #pragma once
 // The whole program on a temporary workspace with fake services: the ten windows created in
-// order, reachable by their names. Build the workspace fixture first, then call start().
+// order with their flows, reachable by their names. Build the workspace fixture first, then call
+// start().
 
-#include "app/services.h"
+#include "app/application.h"
 #include "ui/mainwindow.h"
 #include "fakeservices.h"
 #include "core/workspace/sessionstate.h"
@@ -19,14 +20,16 @@ struct AppFixture
     FakeSound sound;
     FakeClock clock;
     std::unique_ptr<Services> services;
-    std::unique_ptr<Windows> forms;
+    std::unique_ptr<Application> application;
+    Windows *forms = nullptr;
 
     // Creates the windows as program start does (the readiness check runs now).
     Windows &start()
     {
         workspace = std::make_unique<Workspace>(ws.root());
         services = std::make_unique<Services>(Services{*workspace, session, messages, sound, clock});
-        forms = createWindows(*services);
+        application = std::make_unique<Application>(*services);
+        forms = &application->windows();
         return *forms;
     }
 };

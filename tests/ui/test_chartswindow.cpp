@@ -1,7 +1,6 @@
 // The charts window: evaluation from the main window, the charts' points and marks, the three
 // images, refreshing in place, and stopping without touching any file.
 
-#include "app/questionnaireevaluation.h"
 #include "appfixture.h"
 #include "ui/questionnairecharts.h"
 #include "core/workspace/questionnairefiles.h"
@@ -200,7 +199,7 @@ void TestChartsWindow::oneListenerAndRepeatedRuns()
     writeRecord(app.ws, 1, 'm', "20", 'y');
     Windows &forms = app.start();
     QuestionnaireCharts &form = *forms.questionnaireCharts;
-    QVERIFY(runQuestionnaireEvaluation(*app.services, forms));
+    QVERIFY(app.application->questionnaires().evaluate());
     const QByteArray summary = app.ws.read("dotazniky/dotazniky.csv");
     QCOMPARE(summary,
         QByteArray("vek,pocet_testovanych,\r\n20,1\r\n,,\r\n"
@@ -227,7 +226,7 @@ void TestChartsWindow::oneListenerAndRepeatedRuns()
 
     // A new listener is counted by the next run, in the same window.
     writeRecord(app.ws, 2, 'f', "25", 'n');
-    QVERIFY(runQuestionnaireEvaluation(*app.services, forms));
+    QVERIFY(app.application->questionnaires().evaluate());
     QCOMPARE(form.Chart1PieSeries1->slices().at(1)->label(), QStringLiteral("žena 50,00%"));
     bars[15] = 1;
     QCOMPARE(barsOf(form.Chart3BarSeries1), bars);
@@ -266,7 +265,7 @@ void TestChartsWindow::stopsWithoutWriting()
     writeRecord(ws, 2, 'f', "25", 'n');
     Windows &forms = app.start();
     QuestionnaireCharts &form = *forms.questionnaireCharts;
-    QVERIFY(runQuestionnaireEvaluation(*app.services, forms));
+    QVERIFY(app.application->questionnaires().evaluate());
     form.hide();
     const QVector<Slice> slices = slicesOf(form.Chart1PieSeries1);
     const QStringList kept { "dotazniky/dotazniky.csv", "dotazniky/pohlavi.png", "dotazniky/zkusenosti.png",
@@ -303,7 +302,7 @@ void TestChartsWindow::stopsWithoutWriting()
     const QVector<Slice> experience = slicesOf(form.Chart2PieSeries1);
 
     app.messages.clear();
-    QVERIFY(!runQuestionnaireEvaluation(*app.services, forms));
+    QVERIFY(!app.application->questionnaires().evaluate());
     QVERIFY(!form.isVisible());
     QCOMPARE(app.messages.informed, informed.isEmpty() ? QStringList() : QStringList { informed });
     QCOMPARE(app.messages.errors.size(), errorNames.isEmpty() ? 0 : 1);
@@ -343,7 +342,7 @@ void TestChartsWindow::pieMarksWhole()
         writeRecord(app.ws, i, i <= men ? 'm' : 'f', "30", i <= men ? 'y' : 'n');
     Windows &forms = app.start();
     QuestionnaireCharts &form = *forms.questionnaireCharts;
-    QVERIFY(runQuestionnaireEvaluation(*app.services, forms));
+    QVERIFY(app.application->questionnaires().evaluate());
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QCOMPARE(drawnMarks(form.Chart1), marks);
@@ -359,7 +358,7 @@ void TestChartsWindow::imagesAsTheWindowShowsThem()
     writeEightListeners(app.ws);
     Windows &forms = app.start();
     QuestionnaireCharts &form = *forms.questionnaireCharts;
-    QVERIFY(runQuestionnaireEvaluation(*app.services, forms));
+    QVERIFY(app.application->questionnaires().evaluate());
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     // Along the edges the images show what the window shows there, the button face.

@@ -152,7 +152,7 @@ void TestPreparationWindows::headingRowsSkyBlue()
     makeFreshSets(app.ws);
     Windows &forms = app.start();
     PreparationWindow &prep = *forms.preparationWindow;
-    prep.openPreparation();
+    app.application->preparation().open();
     QVERIFY(QTest::qWaitForWindowExposed(&prep));
     StringGrid *grid = prep.StringGrid1;
     const QColor skyBlue(166, 202, 240);
@@ -175,7 +175,7 @@ void TestPreparationWindows::prepareShowsReviewAndStoredData()
     Windows &forms = app.start();
     PreparationWindow &prep = *forms.preparationWindow;
     OrderReview &review = *forms.orderReview;
-    prep.openPreparation();
+    app.application->preparation().open();
     prep.Edit1->setText("4");
 
     prep.Button1->click();
@@ -243,7 +243,7 @@ void TestPreparationWindows::countRefused()
     makeFreshSets(app.ws);
     Windows &forms = app.start();
     PreparationWindow &prep = *forms.preparationWindow;
-    prep.openPreparation();
+    app.application->preparation().open();
     const QMap<QString, QByteArray> before = setContents(app.ws);
     prep.Edit1->setText(text);
 
@@ -271,7 +271,7 @@ void TestPreparationWindows::assignmentRefused()
     makeFreshSets(app.ws);
     Windows &forms = app.start();
     PreparationWindow &prep = *forms.preparationWindow;
-    prep.openPreparation();
+    app.application->preparation().open();
     const QMap<QString, QByteArray> before = setContents(app.ws);
     prep.StringGrid1->setCell(2, 17, "vzorek_3"); // set 3, second file row: "vzorek_3" twice
 
@@ -301,7 +301,7 @@ void TestPreparationWindows::failedRenameLeavesDataNotReady()
         app.ws.write("vzorky4/" + name, name.toUtf8());
     app.ws.mkdir("vzorky4/vzorek_5.wav");
     PreparationWindow &prep = *forms.preparationWindow;
-    prep.openPreparation();
+    app.application->preparation().open();
     QVERIFY(prep.Button2->isEnabled());
 
     prep.Button1->click();
@@ -328,14 +328,14 @@ void TestPreparationWindows::failedRenameWithDataReadyShowsReview()
     Windows &forms = app.start();
     PreparationWindow &prep = *forms.preparationWindow;
     OrderReview &review = *forms.orderReview;
-    prep.openPreparation();
+    app.application->preparation().open();
     // Set 2 is rotated; its first rename to a slot name fails, so the set is moved back and the
     // data stay complete.
     const QStringList rotated{"vzorek_1", "vzorek_2", "vzorek_3", "vzorek_4", "vzorek_5", "reference"};
     for (int i = 0; i < 6; ++i)
         prep.StringGrid1->setCell(2, 9 + i, rotated[i]);
     int calls = 0;
-    prep.setRenameFunction([&](const QString &from, const QString &to) {
+    app.application->preparation().setRenameFunction([&](const QString &from, const QString &to) {
         return ++calls == 7 ? QStringLiteral("Simulovaná chyba") : renameWithoutReplacing(from, to);
     });
     prep.Edit1->setText("5");
@@ -366,7 +366,7 @@ void TestPreparationWindows::reviewRefusesCloseRequests()
     Windows &forms = app.start();
     PreparationWindow &prep = *forms.preparationWindow;
     OrderReview &review = *forms.orderReview;
-    prep.openPreparation();
+    app.application->preparation().open();
     prep.Button1->click();
     QVERIFY(review.isVisible());
     QVERIFY(!(review.windowFlags() & Qt::WindowCloseButtonHint));
@@ -406,14 +406,14 @@ void TestPreparationWindows::interruptedRenamesOffered()
     makeFreshSets(app.ws);
     Windows &forms = app.start();
     PreparationWindow &prep = *forms.preparationWindow;
-    prep.openPreparation();
+    app.application->preparation().open();
     // The power fails after set 1's six recordings stepped aside and two took their slots.
     int calls = 0;
-    prep.setRenameFunction([&](const QString &from, const QString &to) {
+    app.application->preparation().setRenameFunction([&](const QString &from, const QString &to) {
         return ++calls > 8 ? QStringLiteral("Výpadek napájení") : renameWithoutReplacing(from, to);
     });
     prep.Button1->click();
-    prep.setRenameFunction(renameWithoutReplacing);
+    app.application->preparation().setRenameFunction(renameWithoutReplacing);
     prep.close();
     app.messages.clear();
     app.messages.answer = restore;
@@ -462,7 +462,7 @@ void TestPreparationWindows::generateAgain()
     Windows &forms = app.start();
     PreparationWindow &prep = *forms.preparationWindow;
     OrderReview &review = *forms.orderReview;
-    prep.openPreparation();
+    app.application->preparation().open();
     prep.Button1->click();
     QVERIFY(review.isVisible());
     const QString styleBefore = forms.mainWindow->Label2->styleSheet();
@@ -503,7 +503,7 @@ void TestPreparationWindows::generateAgainCannotWrite()
     Windows &forms = app.start();
     PreparationWindow &prep = *forms.preparationWindow;
     OrderReview &review = *forms.orderReview;
-    prep.openPreparation();
+    app.application->preparation().open();
     prep.Button1->click();
     QVERIFY(review.isVisible());
     QStringList gridBefore;
@@ -554,7 +554,7 @@ void TestPreparationWindows::storedDataUnreadable()
     else
         app.ws.write("vzorky1/data", data);
     PreparationWindow &prep = *forms.preparationWindow;
-    prep.openPreparation();
+    app.application->preparation().open();
     QVERIFY(prep.Button2->isEnabled());
 
     prep.Button2->click();

@@ -249,7 +249,7 @@ void TestRatingScreen::indicatorsHiddenBySingleTick()
     form.Button4->click();
     QVERIFY(form.Image3->isVisible());
     QVERIFY(form.Timer1->isActive());
-    form.Timer1Timer();
+    form.hideIndicators();
     QVERIFY(!form.Image3->isVisible());
     QVERIFY(!form.Timer1->isActive());
 }

@@ -307,7 +307,7 @@ void TestTestList::endSessionLeavesMainWindow()
     app.startAndAnswer();
     for (int t = 1; t <= 6; ++t)
         app.runTest(t);
-    app.testList().endSession();
+    app.application->session().endSession();
     QVERIFY(!app.testList().isVisible());
     QVERIFY(!app.questionnaire().isVisible());
     QVERIFY(!app.rating().isVisible());

@@ -136,7 +136,7 @@ struct Tutorial
         openFromMainWindow();
     }
     ~Tutorial() { form->setStepTimer(nullptr); }
-    void openFromMainWindow() { app.forms->mainWindow->Button3Click(); }
+    void openFromMainWindow() { app.forms->mainWindow->Button3->click(); }
     QPushButton *button(const QString &name) const { return child<QPushButton>(*form, name); }
     void click(const QString &name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
 };

@@ -104,6 +104,14 @@ bool showMainWindow(SessionApp &app)
     return QTest::qWaitForWindowActive(app.forms->mainWindow.get());
 }
 
+// The playback indicators off, as the timer's tick leaves them.
+void hideIndicators(RatingWindow &form)
+{
+    form.Timer1->stop();
+    for (QLabel *image : {form.Image1, form.Image2, form.Image3, form.Image4, form.Image5})
+        image->hide();
+}
+
 QKeyEvent keyEvent(
     int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
 {
@@ -209,7 +217,7 @@ void TestWindowAccess::ratingKeysPlayAndFocusTheSlider()
     };
     for (const Case &c : cases) {
         const QString label = QStringLiteral("key %1").arg(c.position);
-        form.Timer1Timer(); // indicators off, so each key shows its own
+        hideIndicators(form); // so each key shows its own
         app.sound.played.clear();
         keys.press(c.key);
         QCOMPARE(app.sound.played, QStringList { app.ws.path(QLatin1String(c.recording)) });
@@ -224,7 +232,7 @@ void TestWindowAccess::ratingKeysPlayAndFocusTheSlider()
 
     // R plays the reference and leaves the focus on the slider being rated; the reference shows
     // the middle indicator, as a click does.
-    form.Timer1Timer();
+    hideIndicators(form);
     app.sound.played.clear();
     keys.press(Qt::Key_R);
     QCOMPARE(app.sound.played, QStringList { app.ws.path("vzorky1/reference.wav") });
@@ -357,14 +365,14 @@ void TestWindowAccess::tabOrder()
         forms.tutorialWindow->open();
         shown = forms.tutorialWindow.get();
     } else if (window == "preparation") {
-        forms.preparationWindow->openPreparation();
+        forms.mainWindow->Button2->click();
         shown = forms.preparationWindow.get();
     } else if (window == "review") {
-        forms.preparationWindow->openPreparation();
-        forms.preparationWindow->Button2Click(); // "Aktuální data" shows the review
+        forms.mainWindow->Button2->click();
+        forms.preparationWindow->Button2->click(); // "Aktuální data" shows the review
         shown = forms.orderReview.get();
     } else if (window == "backup") {
-        forms.backupWindow->open();
+        forms.mainWindow->Button5->click();
         shown = forms.backupWindow.get();
     }
     QVERIFY(QTest::qWaitForWindowActive(shown));

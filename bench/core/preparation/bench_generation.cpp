@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -33,14 +34,14 @@ int main(int argc, char **argv)
     for (int run = 0; run < kRuns; ++run) {
         // Start every run from a small grid, so each one fills 2000 rows anew.
         review.Edit1->setText(QStringLiteral("1"));
-        review.Button2Click();
+        review.Button2->click();
         QCoreApplication::processEvents();
 
         app.clock.tick = 1000u + quint32(run);
         review.Edit1->setText(QStringLiteral("2000"));
         QElapsedTimer timer;
         timer.start();
-        review.Button2Click();
+        review.Button2->click();
         QCoreApplication::processEvents();
         milliseconds.push_back(timer.nsecsElapsed() / 1e6);
         if (review.StringGrid1->rows() != 2001 || !app.messages.all.isEmpty()) {

@@ -2,7 +2,6 @@
 // and refreshing the charts window. Target: median at most 500 ms. Prints its figures.
 
 #include "appfixture.h"
-#include "app/questionnaireevaluation.h"
 #include "core/workspace/questionnairefiles.h"
 
 #include <QApplication>
@@ -34,7 +33,7 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const bool ok = runQuestionnaireEvaluation(*app.services, forms);
+        const bool ok = app.application->questionnaires().evaluate();
         times << timer.nsecsElapsed() / 1e6;
         if (!ok || !app.messages.all.isEmpty()) {
             std::fprintf(stderr, "evaluation failed: %s\n", qPrintable(app.messages.all.join(" | ")));

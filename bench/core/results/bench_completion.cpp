@@ -6,7 +6,6 @@
 // Target for N = 2000: median at most 400 ms, peak memory at most 200 MB.
 
 #include "appfixture.h"
-#include "app/completion.h"
 #include "ui/resultsviewer.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/ratingfile.h"
@@ -74,6 +73,7 @@ static int runChild(int argc, char *argv[], int repetitions, int runs)
         for (int k = 1; k <= 5; ++k)
             fixture.session.orderList << QString::number((k + r) % 5 + 1);
     }
+    fixture.session.testDone.fill(true); // completion runs once all six tests are done
     fixture.session.answers.male = true;
     fixture.session.answers.experienced = true;
     std::vector<QByteArray> files;
@@ -90,7 +90,7 @@ static int runChild(int argc, char *argv[], int repetitions, int runs)
         QElapsedTimer timer;
         const double cpuStart = threadCpuMs();
         timer.start();
-        completeSession(*fixture.services, forms);
+        fixture.application->session().complete();
         const double ms = timer.nsecsElapsed() / 1e6;
         const double cpuMs = threadCpuMs() - cpuStart;
         if (!fixture.messages.all.isEmpty()) {

@@ -8,13 +8,13 @@
 // ratings are 10 listeners with N = 2000 or 100 with N = 200, measured as well).
 
 #include "fakeservices.h"
+#include "platform/chartimage.h"
+#include "platform/studychart.h"
 #include "core/summary/consistency.h"
 #include "core/summary/samplestatistics.h"
 #include "core/summary/studyexport.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/resultfile.h"
-#include "platform/chartimage.h"
-#include "platform/studychart.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

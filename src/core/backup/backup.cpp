@@ -1,5 +1,6 @@
 #include "core/backup/backup.h"
 
+#include "core/questionnaire/statistics.h"
 #include "core/workspace/workspace.h"
 
 #include <QDir>
@@ -42,12 +43,6 @@ const QRegularExpression &abandonedPattern()
 {
     static const QRegularExpression pattern(
         QStringLiteral("^test - %1[a-f] - přerušeno [1-9][0-9]{0,17}\\.txt$").arg(kNumber));
-    return pattern;
-}
-
-const QRegularExpression &recordPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^dotaznik - %1\\.txt$").arg(kNumber));
     return pattern;
 }
 
@@ -103,8 +98,8 @@ QVector<BackupItem> planBackup(const Workspace &workspace)
             participants[key(a.captured(1))].abandoned << name;
     }
     for (const QString &name : entriesOf(workspace, folderName())) {
-        if (const QRegularExpressionMatch m = recordPattern().match(name); m.hasMatch())
-            participants[key(m.captured(1))].record = names::join(folderName(), name);
+        if (quint64 number = 0; isQuestionnaireRecordName(name, &number))
+            participants[number].record = names::join(folderName(), name);
     }
 
     QVector<BackupItem> items;
@@ -121,8 +116,8 @@ QVector<BackupItem> planBackup(const Workspace &workspace)
         if (!files.record.isEmpty())
             items.append({ files.record });
     }
-    for (const char *name : { "dotazniky.csv", "pohlavi.png", "vekove_rozlozeni.png", "zkusenosti.png" }) {
-        const QString relative = names::join(folderName(), QLatin1String(name));
+    for (const QString &relative :
+         { questionnaireSummaryFile(), sexChartImage(), ageChartImage(), experienceChartImage() }) {
         const QFileInfo info(workspace.path(relative));
         if (info.exists() || info.isSymLink())
             items.append({ relative });

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
 
 // Creates a per-test rating file. If the creation failed after the file appeared on disk (the
 // header could not be written), the file is removed again: it is ours, and a half file must not
@@ -96,8 +97,7 @@ Status beginSession(const Workspace &workspace, SessionState &state)
     state.orderList = std::move(orders.value().orderList);
     state.currentRepetition = 1;
     state.testDone.fill(false);
-    if (state.testRatingFile)
-        state.testRatingFile->close();
+    state.testRatingFile->close();
     state.testRatingFile = std::move(ratingFile);
     state.questionnaireRecord = record;
     state.answers = QuestionnaireAnswers();
@@ -109,8 +109,7 @@ Status beginTest(const Workspace &workspace, SessionState &state, int test)
     Q_ASSERT(test >= 1 && test <= 6);
     // The open file is this test's own (header only, or the rows of an abandoned attempt) or an
     // already finished one; either way it is closed before the name is created anew.
-    if (state.testRatingFile)
-        state.testRatingFile->close();
+    state.testRatingFile->close();
     if (Status kept = keepAbandonedAttempt(workspace, state.participantNumber, test); !kept)
         return kept;
     auto ratingFile = std::make_unique<RatingFileWriter>();
@@ -120,8 +119,34 @@ Status beginTest(const Workspace &workspace, SessionState &state, int test)
         return status;
     state.testRatingFile = std::move(ratingFile);
     state.currentTest = test;
-    state.currentSetFolder = names::setFolder(test);
     state.currentRepetition = 1;
+    return Status::success();
+}
+
+TestChoice chooseTest(const SessionState &state, int test)
+{
+    Q_ASSERT(test >= 1 && test <= 6);
+    if (state.testDone[test - 1])
+        return TestChoice::AlreadyDone;
+    return test == 1 || state.testDone[test - 2] ? TestChoice::Start : TestChoice::NotDue;
+}
+
+QString testAlreadyDoneMessage(int test)
+{
+    return QStringLiteral("Test číslo %1 je už splněný.").arg(test);
+}
+
+bool allTestsDone(const SessionState &state)
+{
+    return std::all_of(state.testDone.begin(), state.testDone.end(), [](bool done) { return done; });
+}
+
+Status checkAnswers(const QuestionnaireAnswers &answers)
+{
+    if (!answers.male && !answers.female)
+        return Status::notice(QStringLiteral("Zadej pohlaví."));
+    if (!answers.experienced && !answers.inexperienced)
+        return Status::notice(QStringLiteral("Zadej zkušenost s testováním."));
     return Status::success();
 }
 
@@ -147,7 +172,7 @@ Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionStat
     const int test = state.currentTest;
     const int repetition = state.currentRepetition;
     if (test < 1 || test > 6 || state.testDone[test - 1] || repetition < 1 || repetition > state.repetitionCount
-        || !state.testRatingFile || !state.testRatingFile->isOpen()) {
+        || !state.testRatingFile->isOpen()) {
         return Status::failure(QStringLiteral("Test neběží, hodnocení nelze uložit."));
     }
     const QString row = ratingRow(repetition, positionSamples, ratings);

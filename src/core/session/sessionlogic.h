@@ -12,6 +12,7 @@
 #include <array>
 
 class Workspace;
+struct QuestionnaireAnswers;
 struct SessionState;
 
 // Starts a new session: reads the presentation orders (count 1..2000), fixes the participant
@@ -28,6 +29,23 @@ Status beginSession(const Workspace &workspace, SessionState &state);
 // renamed to "test - P<letter> - přerušeno k.txt" with the first free k.
 // On failure the test is not started; the message names the file.
 Status beginTest(const Workspace &workspace, SessionState &state, int test);
+
+// What a press on test `test` (1..6) in the test list does. The tests are taken in order: test 1
+// and a test whose predecessor is done are due; a done test is not taken again.
+enum class TestChoice {
+    Start,       // the test starts
+    AlreadyDone, // "Test číslo N je už splněný."
+    NotDue,      // nothing happens
+};
+TestChoice chooseTest(const SessionState &state, int test);
+QString testAlreadyDoneMessage(int test); // "Test číslo N je už splněný."
+
+// True when all six tests are done, so that completion may run.
+bool allTestsDone(const SessionState &state);
+
+// The questionnaire's answers can be saved: a sex and an experience answer are chosen. Otherwise
+// a notice asks for what is missing ("Zadej pohlaví.", "Zadej zkušenost s testováním.").
+Status checkAnswers(const QuestionnaireAnswers &answers);
 
 // The sample-number texts at positions 1..5 in the current repetition, exactly as read from the
 // order file (empty texts for lines the file lacks).

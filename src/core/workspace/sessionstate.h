@@ -15,13 +15,12 @@ struct SessionState
     int repetitionCount = 0;
     QStringList orderList;       // 6 * repetitionCount texts, used exactly as read
     int currentTest = 0;         // 1..6 while a test is chosen
-    QString currentSetFolder;    // "vzorky" + currentTest
     int currentRepetition = 0;   // 1..repetitionCount
     std::array<bool, 6> testDone{};
-    // The per-test rating file of the current test, open while a test can be rated.
+    // The per-test rating file of the current test, open while a test can be rated. Never null:
+    // a start replaces it by the writer of the file it has just created.
     std::unique_ptr<RatingFileWriter> testRatingFile = std::make_unique<RatingFileWriter>();
     QString questionnaireRecord; // relative name of this session's questionnaire record
     QuestionnaireAnswers answers;
-    bool testDataReady = false;
-    QString readyCountText;      // shown beside the ready state
+    bool testDataReady = false;  // the main window shows the data as ready
 };

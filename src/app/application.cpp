@@ -1,0 +1,61 @@
+#include "app/application.h"
+
+#include "core/workspace/workspace.h"
+#include "ui/backupwindow.h"
+#include "ui/mainwindow.h"
+#include "ui/orderreview.h"
+#include "ui/preparationwindow.h"
+#include "ui/questionnaireform.h"
+#include "ui/ratingscreen.h"
+#include "ui/testlist.h"
+#include "ui/tutorialwindow.h"
+
+Application::Application(Services &services)
+    : m_windows(createWindows(services))
+    , m_session(std::make_unique<SessionFlow>(services, *m_windows))
+    , m_preparation(std::make_unique<PreparationFlow>(services, *m_windows))
+    , m_questionnaires(std::make_unique<QuestionnaireFlow>(services, *m_windows))
+{
+    m_preparation->showReadiness(services.workspace.readiness());
+
+    Windows &w = *m_windows;
+    SessionFlow *session = m_session.get();
+    PreparationFlow *preparation = m_preparation.get();
+    QuestionnaireFlow *questionnaires = m_questionnaires.get();
+
+    MainWindow *main = w.mainWindow.get();
+    QObject::connect(main, &MainWindow::sessionRequested, main, [session] { session->start(); });
+    QObject::connect(main, &MainWindow::preparationRequested, main, [preparation] { preparation->open(); });
+    TutorialWindow *tutorial = w.tutorialWindow.get();
+    QObject::connect(main, &MainWindow::helpRequested, tutorial, &TutorialWindow::open);
+    QObject::connect(main, &MainWindow::questionnaireEvaluationRequested, main,
+                     [questionnaires] { questionnaires->evaluate(); });
+    QObject::connect(main, &MainWindow::backupRequested, main, [questionnaires] { questionnaires->openBackup(); });
+
+    QuestionnaireForm *questionnaire = w.questionnaireForm.get();
+    QObject::connect(questionnaire, &QuestionnaireForm::answersGiven, questionnaire,
+                     [session](const QuestionnaireAnswers &answers) { session->saveAnswers(answers); });
+    TestList *testList = w.testList.get();
+    QObject::connect(testList, &TestList::testChosen, testList, [session](int test) { session->chooseTest(test); });
+    QObject::connect(testList, &TestList::finishRequested, testList, [session] { session->complete(); });
+    RatingScreen *rating = w.ratingScreen.get();
+    QObject::connect(rating, &RatingScreen::testCompleted, rating, [session](int test) { session->testCompleted(test); });
+
+    PreparationWindow *preparationWindow = w.preparationWindow.get();
+    QObject::connect(preparationWindow, &PreparationWindow::prepareRequested, preparationWindow,
+                     [preparation] { preparation->prepare(); });
+    QObject::connect(preparationWindow, &PreparationWindow::currentOrdersRequested, preparationWindow,
+                     [preparation] { preparation->showCurrentOrders(); });
+    OrderReview *review = w.orderReview.get();
+    QObject::connect(review, &OrderReview::okPressed, review, [preparation] { preparation->confirmOrders(); });
+    QObject::connect(review, &OrderReview::regenerateRequested, review, [preparation] { preparation->regenerate(); });
+
+    BackupWindow *backup = w.backupWindow.get();
+    QObject::connect(backup, &BackupWindow::backupRequested, backup, [questionnaires] { questionnaires->backUp(); });
+}
+
+Application::~Application()
+{
+    // The windows go first, so that no signal of a closing window reaches a flow that is gone.
+    m_windows.reset();
+}

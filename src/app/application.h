@@ -1,0 +1,30 @@
+#pragma once
+// The ten windows and the flows between them, wired together: every intent a window announces
+// reaches the flow that knows what comes next. Program start and the tests build it the same way.
+
+#include "app/preparationflow.h"
+#include "app/questionnaireflow.h"
+#include "app/sessionflow.h"
+#include "app/windows.h"
+
+#include <memory>
+
+class Application
+{
+public:
+    // Creates the windows in their fixed order, shows the state of the test data on the main
+    // window and connects the flows. Nothing is shown.
+    explicit Application(Services &services);
+    ~Application();
+
+    Windows &windows() { return *m_windows; }
+    SessionFlow &session() { return *m_session; }
+    PreparationFlow &preparation() { return *m_preparation; }
+    QuestionnaireFlow &questionnaires() { return *m_questionnaires; }
+
+private:
+    std::unique_ptr<Windows> m_windows;
+    std::unique_ptr<SessionFlow> m_session;
+    std::unique_ptr<PreparationFlow> m_preparation;
+    std::unique_ptr<QuestionnaireFlow> m_questionnaires;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// Sample preparation through its windows: the preparation window, the review of the orders and
+// the state of the test data on the main window.
+
+#include "core/preparation/assignment.h"
+#include "core/workspace/orderfile.h"
+#include "ui/services.h"
+
+struct Readiness;
+struct Windows;
+
+class PreparationFlow
+{
+public:
+    PreparationFlow(Services &services, Windows &windows);
+
+    // The state of the test data, in the session record and on the main window.
+    void showReadiness(const Readiness &readiness);
+    // "Příprava vzorků": recordings that a preparation cut short left under temporary names are
+    // named first, with the offer to give them back their names ("Obnovit"); then the grid shows
+    // the six set folders and the window opens modally.
+    void open();
+    // "Připravit vzorky a data": checks the count, prepares, and shows the new orders for review.
+    void prepare();
+    // "Aktuální data": the stored orders in the review.
+    void showCurrentOrders();
+    // "Generovat znovu" in the review: new orders for the count typed there; the earlier file
+    // stays, and so does everything shown, when the new one cannot be written.
+    void regenerate();
+    // "Ok" in the review: the review and the preparation window close.
+    void confirmOrders();
+
+    // The renames of a preparation; tests put in one that fails where they want it to.
+    void setRenameFunction(const RenameFunction &rename) { m_rename = rename; }
+
+private:
+    void showSets();
+    void offerToRestoreInterruptedRenames();
+    void showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText);
+    void showDataReady(const QString &countText);
+    void showDataNotReady();
+
+    Services &m_services;
+    Windows &m_windows;
+    RenameFunction m_rename = renameWithoutReplacing;
+};

@@ -1,0 +1,103 @@
+#include "app/sessionflow.h"
+
+#include "app/windowcharts.h"
+#include "app/windows.h"
+#include "core/results/completion.h"
+#include "core/session/sessionlogic.h"
+#include "core/workspace/sessionstate.h"
+#include "core/workspace/workspace.h"
+#include "platform/messages.h"
+#include "platform/widgets/window.h"
+#include "ui/questionnairecharts.h"
+#include "ui/questionnaireform.h"
+#include "ui/ratingscreen.h"
+#include "ui/resultsviewer.h"
+#include "ui/testlist.h"
+
+SessionFlow::SessionFlow(Services &services, Windows &windows)
+    : m_services(services)
+    , m_windows(windows)
+{
+}
+
+void SessionFlow::start()
+{
+    if (!m_services.session.testDataReady) {
+        m_services.messages.inform(QStringLiteral("Testovací data nejsou připravena!"));
+        return;
+    }
+    // The files first: when they fail, the windows stay as they are.
+    if (Status status = beginSession(m_services.workspace, m_services.session); !status) {
+        showProblem(m_services.messages, status);
+        return;
+    }
+    m_windows.ratingScreen->resetForSession();
+    m_windows.testList->resetForSession();
+    m_windows.resultsViewer->clearResults();
+    m_windows.questionnaireForm->resetForSession();
+    m_windows.questionnaireForm->showQuestionnaire();
+}
+
+void SessionFlow::saveAnswers(const QuestionnaireAnswers &answers)
+{
+    SessionState &state = m_services.session;
+    // Written whole: a failed save leaves the empty record of the session start, never a half one.
+    const Status status = writeQuestionnaireRecord(m_services.workspace.path(state.questionnaireRecord), answers);
+    if (!status) {
+        showProblem(m_services.messages, status);
+        return;
+    }
+    state.answers = answers;
+    // The questionnaire stays beneath the test list until the session ends.
+    m_windows.testList->showTestList();
+}
+
+void SessionFlow::chooseTest(int test)
+{
+    switch (::chooseTest(m_services.session, test)) {
+    case TestChoice::AlreadyDone:
+        m_services.messages.inform(testAlreadyDoneMessage(test));
+        return;
+    case TestChoice::NotDue:
+        return;
+    case TestChoice::Start:
+        m_windows.ratingScreen->openTest(test);
+        return;
+    }
+}
+
+void SessionFlow::testCompleted(int test)
+{
+    // A missing, unreadable or unusable picture only leaves the button without its glyph.
+    const QImage mark = loadCheckMark(m_services.workspace.path(QLatin1String(names::checkMark())));
+    TestList &testList = *m_windows.testList;
+    testList.showTestCompleted(test, mark, allTestsDone(m_services.session));
+    m_services.messages.inform(QStringLiteral("Testování bylo úspěšně dokončeno."));
+    m_windows.ratingScreen->closeCompletedTest();
+    testList.raise();
+    testList.activateWindow();
+}
+
+void SessionFlow::complete()
+{
+    // "Ukončit" is offered only when all six tests are done, and stays offered afterwards: a
+    // completion stopped by a file error can be run again.
+    if (!allTestsDone(m_services.session))
+        return;
+    ResultsViewer &viewer = *m_windows.resultsViewer;
+    WindowCharts charts(viewer, *m_windows.questionnaireCharts);
+    const Expected<SessionResults> completed = completeSession(m_services.workspace, m_services.session, charts);
+    if (!completed) {
+        showProblem(m_services.messages, completed.status());
+        return;
+    }
+    viewer.showTest(1);
+    endSession();
+    showModeless(&viewer);
+}
+
+void SessionFlow::endSession()
+{
+    m_windows.testList->endSession();
+    m_windows.questionnaireForm->endSession();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A listening session through its windows: "Test" on the main window, the questionnaire, the
+// test list, the rating screen of each test, and "Ukončit" with the results viewer.
+
+#include "core/workspace/questionnairefiles.h"
+#include "ui/services.h"
+
+struct Windows;
+
+class SessionFlow
+{
+public:
+    SessionFlow(Services &services, Windows &windows);
+
+    // "Test": reads the orders, fixes the participant number, creates the first per-test file and
+    // the questionnaire record, resets the session windows and shows the questionnaire. When the
+    // data are not ready or a file cannot be read or created nothing changes, neither the
+    // workspace nor the windows (the results of the previous listener stay in the viewer).
+    void start();
+    // The questionnaire's answers: the record is written whole, then the test list is shown. A
+    // failed save leaves the empty record of the session start and the listener stays to try again.
+    void saveAnswers(const QuestionnaireAnswers &answers);
+    // A test pressed in the test list: the due test starts, a done one is refused with a
+    // notice, any other does nothing however it was invoked.
+    void chooseTest(int test);
+    // The rating screen stored the last repetition of `test`: check mark, the next test, the
+    // success message, and the list in front again.
+    void testCompleted(int test);
+    // "Ukončit": once all six tests are done, completion with the viewer's charts drawing the
+    // images; on success the session windows close and the viewer shows test 1. A failure is
+    // shown and the test list stays, so that completion can be run again.
+    void complete();
+    // The session is over: the test list and the questionnaire beneath it leave the screen, so
+    // the user is back at the main window.
+    void endSession();
+
+private:
+    Services &m_services;
+    Windows &m_windows;
+};
