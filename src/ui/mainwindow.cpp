@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "platform/widgets/window.h"
+#include "ui/accessiblenames.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -54,6 +55,7 @@ MainWindow::MainWindow()
     connect(Button3, &QPushButton::clicked, this, &MainWindow::helpRequested);
     connect(Button4, &QPushButton::clicked, this, &MainWindow::questionnaireEvaluationRequested);
     connect(Button5, &QPushButton::clicked, this, &MainWindow::backupRequested);
+    describeMainWindow(this);
 }
 
 void MainWindow::showDataReady(const QString &countText)

@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "platform/widgets/window.h"
+#include "ui/accessiblenames.h"
 #include "core/session/sessionlogic.h"
 #include "core/workspace/textio.h"
 
@@ -106,6 +107,7 @@ QuestionnaireForm::QuestionnaireForm(MessageService &messages)
     Button1->setGeometry(92, 304, 161, 41);
 
     connect(Button1, &QPushButton::clicked, this, &QuestionnaireForm::saveAnswers);
+    describeQuestionnaire(this);
     resetForSession();
 }
 

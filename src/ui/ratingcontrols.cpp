@@ -1,6 +1,8 @@
 #include "ui/ratingcontrols.h"
 
 #include "platform/widgets/speaker.h"
+#include "ui/accessiblenames.h"
+#include "ui/ratingkeys.h"
 #include "platform/widgets/trackbar.h"
 #include "platform/widgets/window.h"
 #include "core/workspace/numbers.h"
@@ -149,4 +151,6 @@ RatingWindow::RatingWindow(const Layout &layout)
     Label3 = c.Label3;
     Label4 = c.Label4;
     Timer1 = c.Timer1;
+    describeRatingControls(this);
+    new RatingKeys(this, m_controls);
 }

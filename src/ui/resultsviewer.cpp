@@ -1,5 +1,7 @@
 #include "ui/resultsviewer.h"
 
+#include "ui/accessiblenames.h"
+
 #include "platform/chartimage.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/updown.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace {
 
@@ -83,6 +86,7 @@ ResultsViewer::ResultsViewer()
         m_charts[test - 1]->hide();
         m_grids[test - 1]->hide();
     }
+    describeResultsViewer(this);
 }
 
 void ResultsViewer::buildChart(int test)
@@ -232,10 +236,18 @@ void ResultsViewer::showChosenTest()
 {
     const int shown = UpDown1->position();
     Edit1->setText(QStringLiteral("%1/6").arg(shown));
+    // The window's focus child, also while the window is not active: a table that had it passes
+    // it on to the table now shown, so the keys never move an invisible table's cell.
+    QWidget *focused = focusWidget();
+    const bool tableHadFocus = std::any_of(m_grids.begin(), m_grids.end(), [focused](StringGrid *grid) {
+        return focused && (focused == grid || grid->isAncestorOf(focused));
+    });
     for (int test = 1; test <= 6; ++test) {
         m_charts[test - 1]->setVisible(test == shown);
         m_grids[test - 1]->setVisible(test == shown);
     }
+    if (tableHadFocus)
+        m_grids[shown - 1]->setFocus();
     Label1->setText(QStringLiteral("Test číslo %1").arg(shown));
     // The label grows with its text, so the heading is never cut.
     Label1->resize(qMax(105, Label1->sizeHint().width()), 28);

@@ -38,6 +38,7 @@ void TestList::resetForSession()
 {
     for (BitBtn *button : m_testButtons) {
         button->setGlyph(QPixmap());
+        button->setAccessibleDescription(QString());
         button->setEnabled(button == BitBtn1);
     }
     BitBtn7->setEnabled(false);
@@ -52,6 +53,8 @@ void TestList::showTestCompleted(int test, const QImage &checkMark, bool allDone
 {
     Q_ASSERT(test >= 1 && test <= 6);
     m_testButtons[test - 1]->setGlyph(QPixmap::fromImage(checkMark));
+    // Said by a screen reader whether or not the check mark could be drawn.
+    m_testButtons[test - 1]->setAccessibleDescription(QStringLiteral("splněno"));
     if (test < 6)
         m_testButtons[test]->setEnabled(true);
     if (allDone)

@@ -1,0 +1,57 @@
+#include "ui/ratingkeys.h"
+
+#include "platform/widgets/trackbar.h"
+#include "ui/ratingcontrols.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+int ratingKeyTarget(const QKeyEvent &event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return kNoRatingKey;
+    const QString text = event.text();
+    if (text.size() != 1)
+        return kNoRatingKey;
+    const QChar c = text.at(0);
+    if (c == QLatin1Char('r') || c == QLatin1Char('R'))
+        return kReferenceKey;
+    if (c >= QLatin1Char('1') && c <= QLatin1Char('5'))
+        return c.digitValue();
+    // The Czech layout's number row, unshifted.
+    if (c == QLatin1Char('+'))
+        return (event.modifiers() & Qt::KeypadModifier) ? kNoRatingKey : 1;
+    static const QString czechRow = QStringLiteral("ěščř");
+    const int index = czechRow.indexOf(c.toLower());
+    return index < 0 ? kNoRatingKey : index + 2;
+}
+
+RatingKeys::RatingKeys(QWidget *window, const RatingControls &controls)
+    : QObject(window)
+    , m_window(window)
+    , m_reference(controls.Button1)
+    , m_samples(controls.sampleButtons)
+    , m_trackBars(controls.trackBars)
+{
+    window->installEventFilter(this);
+}
+
+bool RatingKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int target = ratingKeyTarget(*key);
+    if (target == kNoRatingKey)
+        return false;
+    QPushButton *button = target == kReferenceKey ? m_reference : m_samples[target - 1];
+    if (!button->isVisible() || !button->isEnabled())
+        return false;
+    // Held down, the key repeats: the sound starts once, as with one click.
+    if (key->isAutoRepeat())
+        return true;
+    button->click();
+    if (target != kReferenceKey)
+        m_trackBars[target - 1]->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Rating by keyboard on the rating screen and the tutorial's practice pages: R plays the
+// reference, 1 … 5 play the sample at that position and put the focus on its slider, so that
+// Up/Down/PageUp/PageDown rate it at once. A key acts exactly as a click on its button (sound,
+// indicator); it never confirms a repetition, which stays on the confirm button.
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+class QKeyEvent;
+class QPushButton;
+class QWidget;
+class TrackBar;
+struct RatingControls;
+
+// What a key press asks for: kReferenceKey, a position 1..5, or kNoRatingKey. Keys are taken by
+// the character they type, so that the keys work on the Czech layout as well, whose number row
+// types + ě š č ř for positions 1 … 5 (and the digits only with Shift); the keypad's digits count
+// too. Presses with Ctrl, Alt or Meta, and the keypad's +, are no rating keys.
+constexpr int kReferenceKey = 0;
+constexpr int kNoRatingKey = -1;
+int ratingKeyTarget(const QKeyEvent &event);
+
+// Installed on a rating window (an event filter, owned by the window). Keys reach it when the
+// focused control leaves them (buttons and sliders do); a held key acts once. A button that is
+// hidden or disabled does nothing, as it would not take a click either.
+class RatingKeys : public QObject
+{
+    Q_OBJECT
+public:
+    RatingKeys(QWidget *window, const RatingControls &controls);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    QPushButton *m_reference;
+    std::array<QPushButton *, 5> m_samples;
+    std::array<TrackBar *, 5> m_trackBars;
+};
