@@ -15,6 +15,8 @@ Application::Application(Services &services)
     , m_session(std::make_unique<SessionFlow>(services, *m_windows))
     , m_preparation(std::make_unique<PreparationFlow>(services, *m_windows))
     , m_questionnaires(std::make_unique<QuestionnaireFlow>(services, *m_windows))
+    , m_studySummary(std::make_unique<StudySummaryFlow>(services.workspace.root(), services.messages,
+                                                        *m_windows->studySummaryWindow))
 {
     m_preparation->showReadiness(services.workspace.readiness());
 
@@ -31,6 +33,8 @@ Application::Application(Services &services)
     QObject::connect(main, &MainWindow::questionnaireEvaluationRequested, main,
                      [questionnaires] { questionnaires->evaluate(); });
     QObject::connect(main, &MainWindow::backupRequested, main, [questionnaires] { questionnaires->openBackup(); });
+    StudySummaryFlow *studySummary = m_studySummary.get();
+    QObject::connect(main, &MainWindow::studySummaryRequested, main, [studySummary] { studySummary->open(); });
 
     QuestionnaireForm *questionnaire = w.questionnaireForm.get();
     QObject::connect(questionnaire, &QuestionnaireForm::answersGiven, questionnaire,

@@ -5,6 +5,7 @@
 #include "app/preparationflow.h"
 #include "app/questionnaireflow.h"
 #include "app/sessionflow.h"
+#include "app/studysummaryflow.h"
 #include "app/windows.h"
 
 #include <memory>
@@ -21,10 +22,12 @@ public:
     SessionFlow &session() { return *m_session; }
     PreparationFlow &preparation() { return *m_preparation; }
     QuestionnaireFlow &questionnaires() { return *m_questionnaires; }
+    StudySummaryFlow &studySummary() { return *m_studySummary; }
 
 private:
     std::unique_ptr<Windows> m_windows;
     std::unique_ptr<SessionFlow> m_session;
     std::unique_ptr<PreparationFlow> m_preparation;
     std::unique_ptr<QuestionnaireFlow> m_questionnaires;
+    std::unique_ptr<StudySummaryFlow> m_studySummary;
 };

@@ -10,6 +10,7 @@
 #include "ui/ratingscreen.h"
 #include "ui/resultsviewer.h"
 #include "ui/services.h"
+#include "ui/studysummarywindow.h"
 #include "ui/testlist.h"
 #include "ui/tutorialwindow.h"
 
@@ -18,6 +19,7 @@ Windows::Windows() = default;
 Windows::~Windows()
 {
     // Destroy in the reverse order of creation.
+    studySummaryWindow.reset();
     testList.reset();
     backupWindow.reset();
     orderReview.reset();
@@ -43,5 +45,6 @@ std::unique_ptr<Windows> createWindows(Services &services)
     windows->orderReview = std::make_unique<OrderReview>();
     windows->backupWindow = std::make_unique<BackupWindow>();
     windows->testList = std::make_unique<TestList>();
+    windows->studySummaryWindow = std::make_unique<StudySummaryWindow>();
     return windows;
 }

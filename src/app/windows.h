@@ -15,6 +15,7 @@ class QuestionnaireCharts;
 class OrderReview;
 class BackupWindow;
 class TestList;
+class StudySummaryWindow;
 
 struct Windows
 {
@@ -30,6 +31,7 @@ struct Windows
     std::unique_ptr<OrderReview> orderReview;                 // Form8
     std::unique_ptr<BackupWindow> backupWindow;               // Form9
     std::unique_ptr<TestList> testList;                       // Form10
+    std::unique_ptr<StudySummaryWindow> studySummaryWindow;   // Form11
 };
 
 // Creates the ten windows in their fixed order. Nothing is shown.

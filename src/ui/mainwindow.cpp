@@ -12,7 +12,8 @@ static const QString kReadyPrefix = QStringLiteral("OK - opakování testu: ");
 MainWindow::MainWindow()
 {
     setObjectName(QStringLiteral("Form1"));
-    configureWindow(this, QStringLiteral("Testování 2.0.6"), 676, 172, TitleButtons::MinimizeClose);
+    // Wider than the five-button design, so that the sixth button fits the row.
+    configureWindow(this, QStringLiteral("Testování 2.0.6"), 800, 172, TitleButtons::MinimizeClose);
     setPixelFont(this, 13);
 
     auto makeButton = [this](const char *name, const QString &caption) {
@@ -25,8 +26,9 @@ MainWindow::MainWindow()
     Button3 = makeButton("Button3", QStringLiteral("Nápověda"));
     Button4 = makeButton("Button4", QStringLiteral("Vyhodnocení dotaz."));
     Button5 = makeButton("Button5", QStringLiteral("Záloha dat"));
+    Button6 = makeButton("Button6", QStringLiteral("Souhrn studie"));
     // One row of buttons, each wide enough for its caption, the spare width spread between them.
-    const QList<QPushButton *> row{Button1, Button2, Button3, Button4, Button5};
+    const QList<QPushButton *> row{Button1, Button2, Button3, Button4, Button5, Button6};
     const QFontMetrics metrics(font());
     QList<int> widths;
     int total = 0;
@@ -55,6 +57,7 @@ MainWindow::MainWindow()
     connect(Button3, &QPushButton::clicked, this, &MainWindow::helpRequested);
     connect(Button4, &QPushButton::clicked, this, &MainWindow::questionnaireEvaluationRequested);
     connect(Button5, &QPushButton::clicked, this, &MainWindow::backupRequested);
+    connect(Button6, &QPushButton::clicked, this, &MainWindow::studySummaryRequested);
     describeMainWindow(this);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the state of the test data and the five actions, each announced by a signal.
+// The main window: the state of the test data and the six actions, each announced by a signal.
 
 #include <QWidget>
 
@@ -24,6 +24,7 @@ public:
     QPushButton *Button3; // "Nápověda"
     QPushButton *Button4; // "Vyhodnocení dotaz."
     QPushButton *Button5; // "Záloha dat"
+    QPushButton *Button6; // "Souhrn studie"
     QLabel *Label1;
     QLabel *Label2; // the state of the test data
 
@@ -33,6 +34,7 @@ signals:
     void helpRequested();
     void questionnaireEvaluationRequested();
     void backupRequested();
+    void studySummaryRequested();
     void closed();
 
 protected:

@@ -1,9 +1,12 @@
 // The main window at start-up: the ten windows and the state of the test data.
 
 #include "appfixture.h"
+#include "studyfixture.h"
+#include "ui/studysummarywindow.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestMainWindow : public QObject
@@ -14,6 +17,7 @@ private slots:
     void status();
     void windowsInOrder();
     void testRefusedWhenNotReady();
+    void studySummaryOpensFromMainWindow();
 };
 
 void TestMainWindow::status_data()
@@ -71,11 +75,22 @@ void TestMainWindow::windowsInOrder()
         QCOMPARE(windows[i]->objectName(), QStringLiteral("Form%1").arg(i + 1));
         QCOMPARE(windows[i]->windowTitle(), captions[i]);
     }
-    QCOMPARE(forms->mainWindow->size(), QSize(676, 172));
+    QCOMPARE(forms->studySummaryWindow->objectName(), QStringLiteral("Form11"));
+    QCOMPARE(forms->studySummaryWindow->windowTitle(), QStringLiteral("Souhrn studie"));
+    QCOMPARE(forms->mainWindow->size(), QSize(800, 172));
     QStringList buttons;
-    for (const char *name : {"Button1", "Button2", "Button3", "Button4", "Button5"})
-        buttons << forms->mainWindow->findChild<QPushButton *>(name)->text();
-    QCOMPARE(buttons, QStringList({"Test", "Příprava vzorků", "Nápověda", "Vyhodnocení dotaz.", "Záloha dat"}));
+    int right = 0;
+    for (const char *name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"}) {
+        const QPushButton *button = forms->mainWindow->findChild<QPushButton *>(name);
+        buttons << button->text();
+        // One row, left to right, none overlapping another or the window's edge, each caption whole.
+        QVERIFY(button->geometry().left() > right);
+        right = button->geometry().right();
+        QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width() - 8);
+    }
+    QVERIFY(right < forms->mainWindow->width());
+    QCOMPARE(buttons, QStringList({"Test", "Příprava vzorků", "Nápověda", "Vyhodnocení dotaz.", "Záloha dat",
+                                   "Souhrn studie"}));
 }
 
 void TestMainWindow::testRefusedWhenNotReady()
@@ -88,6 +103,21 @@ void TestMainWindow::testRefusedWhenNotReady()
     QCOMPARE(app.messages.all, QStringList{"Testovací data nejsou připravena!"});
     QVERIFY(!ws.exists("test - 1a.csv"));
     QVERIFY(!ws.exists("dotazniky/dotaznik - 1.txt"));
+}
+
+void TestMainWindow::studySummaryOpensFromMainWindow()
+{
+    // A listener's result file is read by the summary that "Souhrn studie" opens, even while the
+    // test data are not ready.
+    AppFixture app;
+    app.ws.writeLines(resultName(1), resultLines(2));
+    Windows *forms = &app.start();
+    QSignalSpy shown(&app.application->studySummary(), &StudySummaryFlow::studyShown);
+    forms->mainWindow->findChild<QPushButton *>("Button6")->click();
+    QVERIFY(forms->studySummaryWindow->isVisible());
+    QVERIFY(shown.wait(60000));
+    QCOMPARE(app.application->studySummary().study().listeners.size(), 1);
+    QCOMPARE(app.messages.all, QStringList());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -12,6 +12,7 @@
 #include "ui/testlist.h"
 #include "ui/ratingscreen.h"
 #include "ui/questionnaireform.h"
+#include "ui/studysummarywindow.h"
 #include "core/workspace/orderfile.h"
 
 #include <QBarSet>
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestSessionEndToEnd : public QObject
@@ -170,6 +173,31 @@ void TestSessionEndToEnd::wholeSession()
     QVERIFY(!questionnaire.isVisible());
     QCOMPARE(viewer.Edit1->text(), QString("1/6"));
     QCOMPARE(viewer.StringGrid1->cell(3, 4), QString("3,55"));
+
+    // The study summary exports what was rated: one row per rating, with the sample presented at
+    // each position and the value the listener set there.
+    QSignalSpy shown(&app.application->studySummary(), &StudySummaryFlow::studyShown);
+    forms.mainWindow->Button6->click();
+    QVERIFY(shown.wait(60000));
+    forms.studySummaryWindow->findChild<QPushButton *>("Button1")->click();
+    QVERIFY2(app.messages.errors.isEmpty(), qPrintable(app.messages.errors.join('\n')));
+    QList<QByteArray> rows = ws.read("souhrn_studie/hodnoceni.csv").split('\n');
+    QCOMPARE(rows.takeFirst(), QByteArray("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni\r"));
+    QCOMPARE(rows.takeLast(), QByteArray());
+    QCOMPARE(rows.size(), 6 * 2 * 5);
+    QSet<QString> seen;
+    for (const QByteArray &row : rows) {
+        const QList<QByteArray> f = row.trimmed().split(',');
+        QCOMPARE(f.size(), 10);
+        QCOMPARE(f.mid(0, 5), (QList<QByteArray>{"", "1", "zena", "23", "ne"}));
+        const int test = f[5].toInt(), repetition = f[6].toInt(), position = f[7].toInt();
+        QVERIFY(test >= 1 && test <= 6 && repetition >= 1 && repetition <= 2 && position >= 1 && position <= 5);
+        seen.insert(QString::fromLatin1(f.mid(5, 3).join(' ')));
+        QCOMPARE(f[8].toInt(), int(kOrders[repetition - 1][size_t(position - 1)]));
+        const int value = sliderValue(test, repetition, position);
+        QCOMPARE(f[9], QByteArray::number((value ? value : 10) / 10.0, 'f', 1));
+    }
+    QCOMPARE(seen.size(), 6 * 2 * 5);
 
     // The next session: the next participant number and an empty viewer, left open.
     forms.mainWindow->Button1->click();

@@ -326,7 +326,8 @@ void TestWindowAccess::tabOrder_data()
     QTest::addColumn<QStringList>("forward");
     // Each walk starts where the focus stands when the window opens and goes once round.
     QTest::newRow("main window") << "main"
-                                 << QStringList { "Button1", "Button2", "Button3", "Button4", "Button5", "Button1" };
+                                 << QStringList { "Button1", "Button2", "Button3", "Button4", "Button5", "Button6",
+                                        "Button1" };
     QTest::newRow("questionnaire") << "questionnaire"
                                    << QStringList { "RadioButton1", "ComboBox1", "RadioButton3", "Button1",
                                           "RadioButton1" };
@@ -486,9 +487,11 @@ void TestWindowAccess::readerNamesMainWindow()
     QAccessibleInterface *window = reader(&main);
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Testování 2.0.6"));
-    const QStringList captions { "Test", "Příprava vzorků", "Nápověda", "Vyhodnocení dotaz.", "Záloha dat" };
-    QPushButton *const buttons[] = { main.Button1, main.Button2, main.Button3, main.Button4, main.Button5 };
-    for (int i = 0; i < 5; ++i) {
+    const QStringList captions { "Test", "Příprava vzorků", "Nápověda", "Vyhodnocení dotaz.", "Záloha dat",
+        "Souhrn studie" };
+    QPushButton *const buttons[] = { main.Button1, main.Button2, main.Button3, main.Button4, main.Button5,
+        main.Button6 };
+    for (int i = 0; i < 6; ++i) {
         QCOMPARE(reader(buttons[i])->role(), QAccessible::Button);
         QCOMPARE(reader(buttons[i])->text(QAccessible::Name), captions[i]);
         QVERIFY(reader(buttons[i])->state().focusable);

@@ -1,0 +1,40 @@
+#pragma once
+// The study summary: opened from the main window, it reads every listener's result file off the
+// window thread, shows the statistics, the charts and the listener table, re-reads when the
+// backups are included or left out, and exports the folder souhrn_studie on request.
+
+#include "core/summary/study.h"
+#include "core/summary/studyloader.h"
+
+#include <QObject>
+#include <QString>
+
+class MessageService;
+class StudySummaryWindow;
+
+class StudySummaryFlow : public QObject
+{
+    Q_OBJECT
+public:
+    StudySummaryFlow(const QString &root, MessageService &messages, StudySummaryWindow &window);
+
+    // Shows the window (or brings it to the front) and reads the study anew.
+    void open();
+    // The study last shown (empty before the first read has finished).
+    const StudySummary &study() const { return m_study; }
+
+signals:
+    // A read has been shown (for tests and for the progress of long reads).
+    void studyShown();
+
+private:
+    void read();
+    void show(const StudySummary &summary);
+    void exportStudyFolder();
+
+    QString m_root;
+    MessageService &m_messages;
+    StudySummaryWindow &m_window;
+    StudyLoader m_loader;
+    StudySummary m_study;
+};
