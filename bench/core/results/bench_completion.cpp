@@ -5,6 +5,7 @@
 // (not timed), empties the viewer as a session start does, and times completeSession alone.
 // Target for N = 2000: median at most 400 ms, peak memory at most 200 MB.
 
+#include "benchfigures.h"
 #include "appfixture.h"
 #include "ui/resultsviewer.h"
 #include "core/workspace/numbers.h"
@@ -19,22 +20,6 @@
 #include <ctime>
 #include <vector>
 
-// CPU time of this thread in ms: the share of the wall time that other processes on a busy
-// machine do not inflate.
-static double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-static double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 static QByteArray perTestFile(int test, int repetitions)
 {
     QStringList lines{ratingFileHeader()};
@@ -45,19 +30,6 @@ static QByteArray perTestFile(int test, int repetitions)
         lines << line;
     }
     return encodeLines(lines);
-}
-
-// Peak resident memory of this process in MB, from /proc/self/status (Linux); -1 elsewhere.
-static double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
 }
 
 static int runChild(int argc, char *argv[], int repetitions, int runs)

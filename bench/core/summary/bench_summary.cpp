@@ -7,6 +7,7 @@
 // and 500 MB peak (those are 6 000 000 ratings, 6 tests x 5 samples x N x listeners; 600 000
 // ratings are 10 listeners with N = 2000 or 100 with N = 200, measured as well).
 
+#include "benchfigures.h"
 #include "fakeservices.h"
 #include "platform/chartimage.h"
 #include "platform/studychart.h"
@@ -27,32 +28,6 @@
 #include <ctime>
 #include <memory>
 #include <vector>
-
-static double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-static double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-static double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // A result file of listener `p` with N repetitions, as completion writes it.
 static QByteArray resultFile(int p, int repetitions)
