@@ -63,8 +63,10 @@ bool PulseConnection::waitFor(Done done, int timeoutMs)
     return ok;
 }
 
-std::unique_ptr<PulseConnection> PulseConnection::connect()
+std::unique_ptr<PulseConnection> PulseConnection::connect(bool *refused)
 {
+    if (refused)
+        *refused = false;
     std::unique_ptr<PulseConnection> connection(new PulseConnection);
     connection->m_loop = pa_threaded_mainloop_new();
     if (!connection->m_loop)
@@ -83,11 +85,17 @@ std::unique_ptr<PulseConnection> PulseConnection::connect()
         return nullptr;
 
     Lock lock(connection->m_loop);
-    if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (refused)
+            *refused = true;
         return nullptr;
+    }
     if (!connection->waitFor([&] { return pa_context_get_state(connection->m_context) == PA_CONTEXT_READY; },
-                             kConnectTimeoutMs))
+                             kConnectTimeoutMs)) {
+        if (refused)
+            *refused = !PA_CONTEXT_IS_GOOD(pa_context_get_state(connection->m_context));
         return nullptr;
+    }
 
     struct Info
     {

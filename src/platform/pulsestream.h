@@ -25,8 +25,9 @@ class PulseStream;
 class PulseConnection
 {
 public:
-    // Null when no server accepts the connection within a second.
-    static std::unique_ptr<PulseConnection> connect();
+    // Null when no server accepts the connection within a second; `refused` (if given) tells then
+    // whether none listens (true) or one listens but did not answer in time (false).
+    static std::unique_ptr<PulseConnection> connect(bool *refused = nullptr);
     ~PulseConnection();
 
     // The server's name as it reports it ("pulseaudio", or a compatible server's own name).

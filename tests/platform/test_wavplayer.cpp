@@ -1,5 +1,7 @@
-// Sound output: decoding of WAV recordings, and playback through a real PulseAudio server whose
-// null sink is recorded from its monitor.
+// Sound output: decoding of WAV recordings, and playback through a real sound server (PulseAudio or
+// PipeWire, as tools/with-sound-server.sh starts it) whose null sink is recorded from its monitor.
+// Every core is kept busy by threads at normal priority for the whole run: the sound must hold
+// on a loaded machine, not only on an idle one.
 
 #include "platform/wavdecoder.h"
 #include "platform/wavplayer.h"
@@ -13,7 +15,11 @@
 
 #include <sndfile.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <thread>
 #ifdef Q_OS_UNIX
@@ -68,12 +74,39 @@ quint16 formatTag(const QString &path)
     return header.size() < 22 ? 0 : quint16(quint8(header[20]) | (quint8(header[21]) << 8));
 }
 
+// Busy threads at normal priority on every core, for as long as it lives.
+class CpuLoad
+{
+public:
+    CpuLoad()
+    {
+        for (int i = 0; i < std::max(1, QThread::idealThreadCount()); ++i)
+            m_threads.emplace_back([this] {
+                volatile quint64 spin = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~CpuLoad()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
 
 class TestWavPlayer : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { m_load = std::make_unique<CpuLoad>(); }
+    void cleanupTestCase() { m_load.reset(); }
     void decodes_data();
     void decodes();
     void refusesWhatIsNotARecording_data();
@@ -83,7 +116,12 @@ private slots:
     void playsOnAfterRapidSwitching_data();
     void playsOnAfterRapidSwitching();
     void staysQuietWithoutSoundServer();
+    void firstClickDoesNotWaitForFrozenServer_data();
+    void firstClickDoesNotWaitForFrozenServer();
     void doesNotHangWhenServerStopsAnswering();
+
+private:
+    std::unique_ptr<CpuLoad> m_load;
 };
 
 void TestWavPlayer::decodes_data()
@@ -270,6 +308,10 @@ struct Recording
     }
 };
 
+// The null sink's own rate: recorded at another one, the server's resampler adds ringing of its
+// own at the sounds' edges.
+int sinkRate() { return qEnvironmentVariable("SOUND_SERVER") == QLatin1String("pipewire") ? 48000 : 44100; }
+
 // Records the monitor of the default sink with parec.
 class MonitorRecorder
 {
@@ -279,13 +321,13 @@ public:
     {
         m_parec.start(QStringLiteral("parec"),
                       {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
-                       QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                       QStringLiteral("--rate=%1").arg(sinkRate()), QStringLiteral("--channels=2"),
                        QStringLiteral("--latency-msec=20")});
         if (!m_parec.waitForStarted(5000))
             return QStringLiteral("parec does not start");
         QElapsedTimer waited;
         waited.start();
-        while (m_parec.bytesAvailable() < 44100 * 4 / 5) {
+        while (m_parec.bytesAvailable() < sinkRate() * 4 / 5) {
             if (waited.elapsed() > 5000)
                 return QStringLiteral("the monitor records nothing");
             QTest::qWait(20);
@@ -299,6 +341,7 @@ public:
         m_parec.waitForFinished(5000);
         const QByteArray raw = m_parec.readAllStandardOutput();
         Recording rec;
+        rec.rate = sinkRate();
         rec.samples.resize(size_t(raw.size() / 4));
         const auto *pcm = reinterpret_cast<const qint16 *>(raw.constData());
         for (size_t i = 0; i < rec.samples.size(); ++i)
@@ -310,7 +353,8 @@ private:
     QProcess m_parec;
 };
 
-// Empty when the PulseAudio server of PULSE_SERVER answers and Qt sees its output.
+// Empty when the sound server of PULSE_SERVER answers (PipeWire through its PulseAudio side) and
+// Qt sees its output.
 QString soundServerProblem()
 {
     QProcess info;
@@ -326,8 +370,8 @@ QString soundServerProblem()
 #define REQUIRE_SOUND_SERVER()                                                                       \
     do {                                                                                             \
         if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))                                             \
-            QSKIP("PULSE_SERVER is not set: no PulseAudio server with a null sink to play into "    \
-                  "(tools/run-tests.sh starts one)");                                               \
+            QSKIP("PULSE_SERVER is not set: no sound server with a null sink to play into "         \
+                  "(tools/with-sound-server.sh starts one)");                                       \
         const QString problem = soundServerProblem();                                                \
         QVERIFY2(problem.isEmpty(), qPrintable(problem));                                            \
     } while (false)
@@ -343,14 +387,79 @@ QString describe(const Recording &rec, const std::vector<Recording::Event> &even
     return parts.join(QStringLiteral(", "));
 }
 
-// Both ways to the sound server: written directly (where the library is built in) and through
-// Qt's sink, which other systems and compatible servers use.
+// Both ways to the sound server: the program's own (PipeWire or PulseAudio natively, where the
+// library is built in) and Qt's sink, the fallback elsewhere.
 void addRoutes()
 {
     QTest::addColumn<WavPlayer::Route>("route");
-    QTest::newRow("direct") << WavPlayer::Route::Automatic;
+    QTest::newRow("program route") << WavPlayer::Route::Automatic;
     QTest::newRow("Qt sink") << WavPlayer::Route::QtSink;
 }
+
+// The output the player must have chosen on the server of SOUND_SERVER; nullopt when that is not
+// known (no SOUND_SERVER, or a build without the server's client library).
+std::optional<AudioOutput::Kind> expectedOutput(WavPlayer::Route route)
+{
+    if (route == WavPlayer::Route::QtSink)
+        return AudioOutput::Kind::QtSink;
+    const QString server = qEnvironmentVariable("SOUND_SERVER");
+#ifdef HAVE_PIPEWIRE
+    if (server == QLatin1String("pipewire"))
+        return AudioOutput::Kind::PipeWire;
+#endif
+#ifdef HAVE_PULSEAUDIO
+    if (server == QLatin1String("pulseaudio"))
+        return AudioOutput::Kind::PulseAudio;
+#endif
+    return std::nullopt;
+}
+
+// The processes of the private sound server (SOUND_SERVER_PIDS), to freeze them for a moment.
+std::vector<qint64> soundServerProcesses()
+{
+    std::vector<qint64> pids;
+    for (const QString &pid : qEnvironmentVariable("SOUND_SERVER_PIDS").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        pids.push_back(pid.toLongLong());
+    return pids;
+}
+
+#ifdef Q_OS_UNIX
+// Stops the sound server's processes until release() or its end; a thread lets them go after
+// `limitMs` in any case, so that a failing test cannot hang the suite.
+class FrozenServer
+{
+public:
+    explicit FrozenServer(int limitMs) : m_pids(soundServerProcesses())
+    {
+        for (qint64 pid : m_pids)
+            ::kill(pid_t(pid), SIGSTOP);
+        m_guard = std::thread([this, limitMs] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return m_released; });
+            for (qint64 pid : m_pids)
+                ::kill(pid_t(pid), SIGCONT);
+        });
+    }
+    ~FrozenServer() { release(); }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+        }
+        m_wake.notify_all();
+        if (m_guard.joinable())
+            m_guard.join();
+    }
+
+private:
+    std::vector<qint64> m_pids;
+    std::thread m_guard;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
+};
+#endif
 
 } // namespace
 
@@ -378,11 +487,16 @@ void TestWavPlayer::playsThroughSoundServer()
     QVERIFY2(started.isEmpty(), qPrintable(started));
 
     {
-        WavPlayer player(nullptr, WavPlayer::defaultBufferMs, route);
+        WavPlayer player(nullptr, route);
         player.preload({first, longer, sameFormat, otherFormat});
 
         player.playWav(first); // heard whole, tail included
         QTest::qWait(900);
+        if (const auto expected = expectedOutput(route))
+            QVERIFY2(player.outputKind() == expected,
+                     qPrintable(QStringLiteral("chose %1 on %2")
+                                    .arg(player.outputKind() ? audioOutputName(*player.outputKind()) : QStringLiteral("none"),
+                                         qEnvironmentVariable("SOUND_SERVER"))));
         for (const QString &replacing : {sameFormat, otherFormat}) {
             player.playWav(longer); // replaced after about 300 ms
             QTest::qWait(300);
@@ -486,7 +600,7 @@ void TestWavPlayer::playsOnAfterRapidSwitching()
     writeTone(stereo, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 1.0, 1300);
     writeTone(last, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, 0.3, 2000);
 
-    WavPlayer player(nullptr, WavPlayer::defaultBufferMs, route);
+    WavPlayer player(nullptr, route);
     player.preload({mono, stereo, last});
     for (int click = 0; click < 150; ++click) {
         const QString path = click % 5 == 4 ? dir.filePath(QStringLiteral("chybí.wav")) : click % 2 ? mono : stereo;
@@ -504,7 +618,8 @@ void TestWavPlayer::playsOnAfterRapidSwitching()
     const auto events = rec.events();
     QVERIFY2(events.size() == 1, qPrintable(QStringLiteral("heard: ") + describe(rec, events)));
     QVERIFY2(std::abs(rec.ms(events[0].end - events[0].start) - 300.0) < 2.0, qPrintable(describe(rec, events)));
-    QVERIFY(rec.longestQuiet(events[0]) < 1.0);
+    QVERIFY2(rec.longestQuiet(events[0]) < 1.0,
+             qPrintable(QStringLiteral("%1 ms quiet in %2").arg(rec.longestQuiet(events[0])).arg(describe(rec, events))));
     QVERIFY(rec.toneAmplitude(events[0].start + rec.samplesFor(100), 2000) > 0.4);
 }
 
@@ -528,17 +643,81 @@ void TestWavPlayer::staysQuietWithoutSoundServer()
     QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("hotovo"));
 }
 
-void TestWavPlayer::doesNotHangWhenServerStopsAnswering()
+void TestWavPlayer::firstClickDoesNotWaitForFrozenServer_data() { addRoutes(); }
+
+void TestWavPlayer::firstClickDoesNotWaitForFrozenServer()
 {
-    // A sound server that is alive but frozen (stopped, or swapping) must not hold the window
-    // thread: replacing a sound and closing the player return while the server does not answer.
+    // A sound server that is alive but frozen (stopped, or swapping) before the first sound: the
+    // first click and the alert return at once, whichever output would be chosen, and the player
+    // closes within a few seconds. Once the server runs again, sound plays.
 #ifndef Q_OS_UNIX
     QSKIP("stopping the sound server for a moment needs POSIX signals");
 #else
     REQUIRE_SOUND_SERVER();
-    const qint64 serverPid = qEnvironmentVariableIntValue("PULSE_SERVER_PID");
-    if (serverPid <= 0)
-        QSKIP("PULSE_SERVER_PID is not set (tools/with-sound-server.sh sets it)");
+    QFETCH(WavPlayer::Route, route);
+    if (soundServerProcesses().empty())
+        QSKIP("SOUND_SERVER_PIDS is not set (tools/with-sound-server.sh sets it)");
+
+    QTemporaryDir dir;
+    const QString tone = dir.filePath(QStringLiteral("tón.wav"));
+    writeTone(tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.3, 440);
+
+    // The limits are generous for a loaded machine; the fault they catch costs 30 s.
+    constexpr qint64 clickLimitMs = 500;
+    constexpr qint64 closeLimitMs = 6000;
+    {
+        FrozenServer frozen(20000);
+        QElapsedTimer clock;
+        clock.start();
+        auto player = std::make_unique<WavPlayer>(nullptr, route);
+        player->preload({tone});
+        const qint64 created = clock.restart();
+        player->playWav(tone);
+        const qint64 click = clock.restart();
+        player->alert();
+        player->playWav(dir.filePath(QStringLiteral("chybí.wav")));
+        const qint64 alert = clock.elapsed();
+        QTest::qWait(1500); // the control thread is probing the frozen server meanwhile
+        clock.restart();
+        player->playWav(tone);
+        const qint64 secondClick = clock.restart();
+        player.reset();
+        const qint64 closed = clock.elapsed();
+        frozen.release();
+        const QString times = QStringLiteral("created in %1 ms, click %2 ms, alert %3 ms, second click %4 ms, closed in %5 ms")
+                                  .arg(created).arg(click).arg(alert).arg(secondClick).arg(closed);
+        qInfo().noquote() << times;
+        QVERIFY2(created < clickLimitMs && click < clickLimitMs && alert < clickLimitMs && secondClick < clickLimitMs,
+                 qPrintable(times));
+        QVERIFY2(closed < closeLimitMs, qPrintable(times));
+    }
+
+    // The server runs again: a new player finds it and is heard.
+    MonitorRecorder capture;
+    const QString started = capture.start();
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    {
+        WavPlayer player(nullptr, route);
+        player.preload({tone});
+        player.playWav(tone);
+        QTest::qWait(700);
+    }
+    const Recording rec = capture.finish();
+    const auto events = rec.events();
+    QVERIFY2(events.size() == 1, qPrintable(QStringLiteral("heard: ") + describe(rec, events)));
+#endif
+}
+
+void TestWavPlayer::doesNotHangWhenServerStopsAnswering()
+{
+    // A sound server that freezes while a sound plays must not hold the window thread: replacing
+    // the sound and closing the player return while the server does not answer.
+#ifndef Q_OS_UNIX
+    QSKIP("stopping the sound server for a moment needs POSIX signals");
+#else
+    REQUIRE_SOUND_SERVER();
+    if (soundServerProcesses().empty())
+        QSKIP("SOUND_SERVER_PIDS is not set (tools/with-sound-server.sh sets it)");
 
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("první.wav"));
@@ -551,21 +730,18 @@ void TestWavPlayer::doesNotHangWhenServerStopsAnswering()
     player->playWav(first);
     QTest::qWait(300);
 
-    // The server is let go again after 4 s in any case, so that a failure cannot hang the suite.
-    QVERIFY(::kill(pid_t(serverPid), SIGSTOP) == 0);
-    std::thread release([serverPid] {
-        std::this_thread::sleep_for(std::chrono::seconds(4));
-        ::kill(pid_t(serverPid), SIGCONT);
-    });
-    QElapsedTimer frozen;
-    frozen.start();
+    FrozenServer frozen(10000);
+    QElapsedTimer clock;
+    clock.start();
     player->playWav(second);
+    const qint64 click = clock.elapsed();
     QTest::qWait(200);
+    clock.restart();
     player.reset();
-    const qint64 elapsed = frozen.elapsed();
-    ::kill(pid_t(serverPid), SIGCONT);
-    release.join();
-    QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("the player waited %1 ms for the frozen server").arg(elapsed)));
+    const qint64 closed = clock.elapsed();
+    frozen.release();
+    QVERIFY2(click < 500 && closed < 6000,
+             qPrintable(QStringLiteral("click %1 ms, closed in %2 ms while the server was frozen").arg(click).arg(closed)));
 #endif
 }
 

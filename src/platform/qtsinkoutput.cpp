@@ -1,0 +1,205 @@
+#include "platform/qtsinkoutput.h"
+
+#include "platform/wavdecoder.h"
+
+#include <QAudioSink>
+#include <QMediaDevices>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTailPadMs = 250;
+constexpr int kRetireTimeoutMs = 1000;
+// Qt 6.4's PulseAudio sink hands `this` to a drain request after an underflow and does not take
+// it back when stopped: the server's answer may still call into it for a moment after stop(). A
+// stopped sink is therefore deleted this much later, and at shutdown no earlier than
+// kShutdownDisposeMs after its stop.
+constexpr int kDisposeMs = 500;
+constexpr int kShutdownDisposeMs = 200;
+
+qint64 framesFor(int ms, int sampleRate) { return qint64(sampleRate) * ms / 1000; }
+
+} // namespace
+
+std::unique_ptr<QtSinkOutput> QtSinkOutput::open(int bufferMs)
+{
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return nullptr;
+    std::unique_ptr<QtSinkOutput> output(new QtSinkOutput);
+    output->m_device = device;
+    output->m_bufferMs = std::max(1, bufferMs);
+    return output;
+}
+
+QtSinkOutput::~QtSinkOutput()
+{
+    while (!m_streams.empty()) {
+        if (m_streams.back()->sink)
+            dispose(std::move(m_streams.back()->sink));
+        m_streams.pop_back();
+    }
+    qint64 wait = 0;
+    for (const Disposed &old : m_disposed)
+        wait = std::max(wait, kShutdownDisposeMs - old.since.elapsed());
+    if (wait > 0)
+        QThread::msleep(quint64(wait));
+    reap(true);
+}
+
+std::unique_ptr<QtSinkOutput::Stream> QtSinkOutput::openStream(SoundFormat sound)
+{
+    QAudioFormat format;
+    format.setSampleRate(sound.sampleRate);
+    format.setChannelCount(sound.channels);
+    format.setSampleFormat(QAudioFormat::Float);
+    if (!m_device.isFormatSupported(format))
+        return nullptr;
+    auto stream = std::make_unique<Stream>();
+    stream->format = format;
+    stream->mixer = SoundMixer(sound);
+    stream->sink = std::make_unique<QAudioSink>(m_device, format);
+    stream->sink->setBufferSize(format.bytesForDuration(qint64(m_bufferMs) * 1000));
+    stream->io = stream->sink->start();
+    if (!stream->io || stream->sink->error() == QAudio::OpenError || stream->sink->error() == QAudio::FatalError) {
+        dispose(std::move(stream->sink));
+        return nullptr;
+    }
+    stream->sinceWrite.start();
+    return stream;
+}
+
+qint64 QtSinkOutput::queuedFrames(const Stream &stream)
+{
+    const qint64 bytes = stream.sink->bufferSize() - stream.sink->bytesFree() + stream.pending.size();
+    return std::max<qint64>(0, bytes) / stream.format.bytesPerFrame();
+}
+
+bool QtSinkOutput::streamHealthy(const Stream &stream)
+{
+    const QAudio::Error error = stream.sink->error();
+    return error != QAudio::FatalError && error != QAudio::OpenError && stream.sink->state() != QAudio::StoppedState;
+}
+
+bool QtSinkOutput::feed(Stream &stream)
+{
+    if (!stream.pending.isEmpty()) {
+        const qint64 written = stream.io->write(stream.pending);
+        if (written > 0)
+            stream.pending.remove(0, written);
+        if (!stream.pending.isEmpty())
+            return streamHealthy(stream);
+    }
+    if (!stream.mixer.isActive() && stream.padLeft <= 0)
+        return streamHealthy(stream);
+    const int frameBytes = stream.format.bytesPerFrame();
+    const qint64 frames = stream.sink->bytesFree() / frameBytes;
+    if (frames <= 0)
+        return streamHealthy(stream);
+    const bool wasActive = stream.mixer.isActive();
+    stream.buffer.resize(size_t(frames * stream.format.channelCount()));
+    const qint64 rendered = stream.mixer.render(stream.buffer.data(), frames);
+    std::fill(stream.buffer.begin() + rendered * stream.format.channelCount(), stream.buffer.end(), 0.0f);
+    if (!wasActive || !stream.mixer.isActive())
+        stream.padLeft -= frames;
+    const char *bytes = reinterpret_cast<const char *>(stream.buffer.data());
+    const qint64 size = frames * frameBytes;
+    const qint64 written = stream.io->write(bytes, size);
+    if (written >= 0 && written < size)
+        stream.pending = QByteArray(bytes + written, size - written);
+    stream.sinceWrite.start();
+    return streamHealthy(stream);
+}
+
+bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
+{
+    Stream *current = m_streams.empty() ? nullptr : m_streams.back().get();
+    const bool sameStream =
+        !audio || audio->frames() == 0
+        || (current && current->format.sampleRate() == audio->sampleRate
+            && current->format.channelCount() == audio->channels && streamHealthy(*current));
+    if (sameStream) {
+        if (current) {
+            current->mixer.play(audio);
+            current->padLeft = framesFor(kTailPadMs, current->format.sampleRate());
+            feed(*current);
+        }
+        return true;
+    }
+    auto stream = openStream(formatOf(*audio));
+    if (!stream)
+        return false;
+    qint64 delay = 0;
+    if (current) {
+        // The new sink waits until the old one has played what it holds and faded out.
+        current->mixer.stop();
+        const qint64 untilSilent = queuedFrames(*current) + current->mixer.fadeFrames();
+        delay = untilSilent * audio->sampleRate / current->format.sampleRate();
+        current->retiring = true;
+        current->padLeft = std::min(current->padLeft, framesFor(2 * m_bufferMs, current->format.sampleRate()));
+    }
+    stream->mixer.play(audio, delay);
+    stream->padLeft = framesFor(kTailPadMs, audio->sampleRate);
+    m_streams.push_back(std::move(stream));
+    feed(*m_streams.back());
+    return true;
+}
+
+void QtSinkOutput::pump()
+{
+    for (auto it = m_streams.begin(); it != m_streams.end();) {
+        Stream &stream = **it;
+        bool keep = feed(stream);
+        // A replaced sink closes once everything written to it has been played.
+        if (keep && stream.retiring && !stream.mixer.isActive() && stream.padLeft <= 0 && stream.pending.isEmpty())
+            keep = queuedFrames(stream) > 0 && stream.sinceWrite.elapsed() < kRetireTimeoutMs;
+        if (!keep) {
+            dispose(std::move(stream.sink));
+            it = m_streams.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    reap(false);
+}
+
+bool QtSinkOutput::busy() const
+{
+    if (!m_disposed.empty())
+        return true;
+    for (const auto &stream : m_streams)
+        if (stream->mixer.isActive() || stream->padLeft > 0 || stream->retiring || !stream->pending.isEmpty())
+            return true;
+    return false;
+}
+
+void QtSinkOutput::dispose(std::unique_ptr<QAudioSink> sink)
+{
+    sink->stop();
+    Disposed old{std::move(sink), {}};
+    old.since.start();
+    m_disposed.push_back(std::move(old));
+}
+
+// Deletes the stopped sinks whose time has come (all of them with `all`). The PulseAudio sink's
+// destructor processes this thread's pending events, so the player's calls may run inside it: the
+// sinks leave the list before they are deleted, and nothing here is being iterated meanwhile.
+void QtSinkOutput::reap(bool all)
+{
+    std::vector<Disposed> expired;
+    for (auto it = m_disposed.begin(); it != m_disposed.end();) {
+        if (all || it->since.elapsed() >= kDisposeMs) {
+            expired.push_back(std::move(*it));
+            it = m_disposed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!expired.empty()) {
+        std::unique_ptr<QAudioSink> sink = std::move(expired.back().sink);
+        expired.pop_back();
+        sink.reset();
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Output through Qt's audio sink in push mode: the fallback where neither PipeWire nor PulseAudio
+// is reached directly (other systems, ALSA only, a build without their client libraries). Qt's sink
+// cannot take back what it has queued, so a replaced sound plays out the sink's buffer (about
+// kBufferMs) before the mixer's fade.
+
+#include "platform/audiooutput.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QElapsedTimer>
+
+#include <memory>
+#include <vector>
+
+class QAudioSink;
+class QIODevice;
+
+class QtSinkOutput : public AudioOutput
+{
+public:
+    // The queue asked of the sink. With a PulseAudio null sink on a two-core virtual machine, 10
+    // and 15 ms dropped out several times a minute, 30 and 50 ms now and then; 60 ms played clean.
+    static constexpr int kBufferMs = 60;
+
+    // Null when Qt sees no audio output device (asking may take as long as the system's audio
+    // layer needs: call it off the window thread).
+    static std::unique_ptr<QtSinkOutput> open(int bufferMs = kBufferMs);
+    ~QtSinkOutput() override;
+
+    Kind kind() const override { return Kind::QtSink; }
+    bool play(const std::shared_ptr<const DecodedAudio> &audio) override;
+    void pump() override;
+    bool busy() const override;
+    bool healthy() const override { return true; }
+
+private:
+    struct Stream
+    {
+        std::unique_ptr<QAudioSink> sink;
+        QIODevice *io = nullptr;
+        QAudioFormat format;
+        SoundMixer mixer;
+        qint64 padLeft = 0;
+        bool retiring = false;
+        QElapsedTimer sinceWrite;
+        std::vector<float> buffer;
+        QByteArray pending; // bytes the sink did not take last time
+    };
+    struct Disposed
+    {
+        std::unique_ptr<QAudioSink> sink;
+        QElapsedTimer since;
+    };
+
+    QtSinkOutput() = default;
+    std::unique_ptr<Stream> openStream(SoundFormat format);
+    static bool feed(Stream &stream);
+    static bool streamHealthy(const Stream &stream);
+    static qint64 queuedFrames(const Stream &stream);
+    void dispose(std::unique_ptr<QAudioSink> sink);
+    void reap(bool all);
+
+    QAudioDevice m_device;
+    int m_bufferMs = kBufferMs;
+    std::vector<std::unique_ptr<Stream>> m_streams; // the last one is current
+    std::vector<Disposed> m_disposed;                // stopped sinks waiting to be deleted
+};
