@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -54,6 +55,53 @@ struct PipeWireOutput::Stream
 
     std::atomic<bool> sounding{false}; // the mixer had something to render at the last callback
     std::atomic<bool> failed{false};
+    // Some link from this stream's node to the graph is active. Until then the graph may already
+    // run the stream (its node waits, unlinked, on a driver), and what it renders is not heard: the
+    // callback holds its sound back and renders silence.
+    std::atomic<bool> linked{false};
+};
+
+// Watches the links of the graph for those that leave one of this output's streams, and marks
+// the stream linked while one of them is active. Touched only with the loop's lock held (the
+// loop thread's callbacks hold it).
+struct PipeWireOutput::LinkWatch
+{
+    struct Link
+    {
+        LinkWatch *watch = nullptr;
+        uint32_t id = 0;
+        uint32_t outputNode = 0;
+        pw_proxy *proxy = nullptr;
+        spa_hook listener{};
+        bool active = false;
+    };
+    pw_registry *registry = nullptr;
+    spa_hook registryListener{};
+    std::vector<Stream *> streams;
+    std::vector<std::unique_ptr<Link>> links;
+
+    void update()
+    {
+        for (Stream *s : streams) {
+            const uint32_t node = pw_stream_get_node_id(s->stream);
+            const bool linked = std::any_of(links.begin(), links.end(), [&](const auto &l) {
+                return l->active && l->outputNode == node;
+            });
+            s->linked.store(linked);
+        }
+    }
+
+    ~LinkWatch()
+    {
+        for (auto &link : links) {
+            spa_hook_remove(&link->listener);
+            pw_proxy_destroy(link->proxy);
+        }
+        if (registry) {
+            spa_hook_remove(&registryListener);
+            pw_proxy_destroy(reinterpret_cast<pw_proxy *>(registry));
+        }
+    }
 };
 
 namespace {
@@ -73,7 +121,10 @@ void onProcess(void *data)
     if (buffer->requested > 0 && buffer->requested < frames)
         frames = uint32_t(buffer->requested);
 
-    if (s->slot.try_lock()) {
+    // Unlinked, the sound waits: rendered now, it would not be heard.
+    if (!s->linked.load(std::memory_order_acquire)) {
+        std::fill(out, out + qint64(frames) * s->format.channels, 0.0f);
+    } else if (s->slot.try_lock()) {
         if (s->hasCommand) {
             s->mixer.play(std::move(s->command), s->commandDelay);
             s->command.reset();
@@ -84,9 +135,11 @@ void onProcess(void *data)
                 s->finished.push_back(std::move(done));
         s->slot.unlock();
     }
-    const qint64 rendered = s->mixer.render(out, frames);
-    if (rendered < qint64(frames)) // the format changed: this stream has nothing more to say
-        std::fill(out + rendered * s->format.channels, out + qint64(frames) * s->format.channels, 0.0f);
+    if (s->linked.load(std::memory_order_relaxed)) {
+        const qint64 rendered = s->mixer.render(out, frames);
+        if (rendered < qint64(frames)) // the format changed: this stream has nothing more to say
+            std::fill(out + rendered * s->format.channels, out + qint64(frames) * s->format.channels, 0.0f);
+    }
     s->sounding.store(s->mixer.isActive() && s->mixer.format() == s->format, std::memory_order_relaxed);
 
     spa->datas[0].chunk->offset = 0;
@@ -106,6 +159,60 @@ const pw_stream_events kStreamEvents = [] {
     events.version = PW_VERSION_STREAM_EVENTS;
     events.process = onProcess;
     events.state_changed = onStateChanged;
+    return events;
+}();
+
+} // namespace
+
+namespace {
+
+const pw_link_events kLinkEvents = [] {
+    pw_link_events events{};
+    events.version = PW_VERSION_LINK_EVENTS;
+    events.info = [](void *data, const pw_link_info *info) {
+        auto *link = static_cast<PipeWireOutput::LinkWatch::Link *>(data);
+        link->active = info->state == PW_LINK_STATE_ACTIVE;
+        link->watch->update();
+    };
+    return events;
+}();
+
+const pw_registry_events kRegistryEvents = [] {
+    pw_registry_events events{};
+    events.version = PW_VERSION_REGISTRY_EVENTS;
+    events.global = [](void *data, uint32_t id, uint32_t, const char *type, uint32_t version,
+                       const spa_dict *props) {
+        auto *watch = static_cast<PipeWireOutput::LinkWatch *>(data);
+        if (std::strcmp(type, PW_TYPE_INTERFACE_Link) != 0 || !props)
+            return;
+        const char *output = spa_dict_lookup(props, PW_KEY_LINK_OUTPUT_NODE);
+        if (!output)
+            return;
+        const uint32_t node = uint32_t(std::strtoul(output, nullptr, 10));
+        if (std::none_of(watch->streams.begin(), watch->streams.end(),
+                         [&](PipeWireOutput::Stream *s) { return pw_stream_get_node_id(s->stream) == node; }))
+            return;
+        auto link = std::make_unique<PipeWireOutput::LinkWatch::Link>();
+        link->watch = watch;
+        link->id = id;
+        link->outputNode = node;
+        link->proxy = static_cast<pw_proxy *>(
+            pw_registry_bind(watch->registry, id, type, std::min<uint32_t>(version, PW_VERSION_LINK), 0));
+        if (!link->proxy)
+            return;
+        pw_proxy_add_object_listener(link->proxy, &link->listener, &kLinkEvents, link.get());
+        watch->links.push_back(std::move(link));
+    };
+    events.global_remove = [](void *data, uint32_t id) {
+        auto *watch = static_cast<PipeWireOutput::LinkWatch *>(data);
+        auto it = std::find_if(watch->links.begin(), watch->links.end(), [id](const auto &l) { return l->id == id; });
+        if (it == watch->links.end())
+            return;
+        spa_hook_remove(&(*it)->listener);
+        pw_proxy_destroy((*it)->proxy);
+        watch->links.erase(it);
+        watch->update();
+    };
     return events;
 }();
 
@@ -157,6 +264,11 @@ std::unique_ptr<PipeWireOutput> PipeWireOutput::connect(int timeoutMs, ServerAns
         return e;
     }();
     pw_core_add_listener(output->m_core, &listener->hook, &events, listener.get());
+    output->m_linkWatch = std::make_unique<LinkWatch>();
+    output->m_linkWatch->registry = pw_core_get_registry(output->m_core, PW_VERSION_REGISTRY, 0);
+    if (output->m_linkWatch->registry)
+        pw_registry_add_listener(output->m_linkWatch->registry, &output->m_linkWatch->registryListener,
+                                 &kRegistryEvents, output->m_linkWatch.get());
     output->m_coreListener = std::move(listener);
     CoreListener &l = *output->m_coreListener;
     l.syncSeq = pw_core_sync(output->m_core, PW_ID_CORE, 0);
@@ -188,6 +300,7 @@ PipeWireOutput::~PipeWireOutput()
                 if (stream->stream)
                     pw_stream_destroy(stream->stream);
             }
+            m_linkWatch.reset();
             if (m_coreListener)
                 spa_hook_remove(&m_coreListener->hook);
             if (m_core)
@@ -219,6 +332,7 @@ std::unique_ptr<PipeWireOutput::Stream> PipeWireOutput::openStream(SoundFormat f
     if (!s->stream)
         return nullptr;
     pw_stream_add_listener(s->stream, &s->listener, &kStreamEvents, s.get());
+    m_linkWatch->streams.push_back(s.get());
 
     uint8_t storage[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
@@ -245,6 +359,8 @@ std::unique_ptr<PipeWireOutput::Stream> PipeWireOutput::openStream(SoundFormat f
 void PipeWireOutput::destroy(std::unique_ptr<Stream> stream)
 {
     LoopLock lock(m_loop);
+    auto &watched = m_linkWatch->streams;
+    watched.erase(std::remove(watched.begin(), watched.end(), stream.get()), watched.end());
     pw_stream_destroy(stream->stream);
     // The callback no longer runs: what it held is freed here.
 }

@@ -41,6 +41,7 @@ public:
     bool healthy() const override;
 
     struct Stream;
+    struct LinkWatch;
 
 private:
     PipeWireOutput() = default;
@@ -55,5 +56,6 @@ private:
     pw_core *m_core = nullptr;
     struct CoreListener;
     std::unique_ptr<CoreListener> m_coreListener;
+    std::unique_ptr<LinkWatch> m_linkWatch;
     std::vector<std::unique_ptr<Stream>> m_streams; // the open streams, the one used last at the end
 };
