@@ -14,6 +14,9 @@
 
 namespace {
 
+// Cycles a newly linked stream stays silent (4 × 2,7 ms at the small quantum).
+constexpr int kSettleCycles = 4;
+
 class LoopLock
 {
 public:
@@ -59,6 +62,7 @@ struct PipeWireOutput::Stream
     // run the stream (its node waits, unlinked, on a driver), and what it renders is not heard: the
     // callback holds its sound back and renders silence.
     std::atomic<bool> linked{false};
+    int linkedCycles = 0; // the callback's own: cycles run since the link turned active
 };
 
 // Watches the links of the graph for those that leave one of this output's streams, and marks
@@ -121,8 +125,14 @@ void onProcess(void *data)
     if (buffer->requested > 0 && buffer->requested < frames)
         frames = uint32_t(buffer->requested);
 
-    // Unlinked, the sound waits: rendered now, it would not be heard.
-    if (!s->linked.load(std::memory_order_acquire)) {
+    // Unlinked, the sound waits: rendered now, it would not be heard. The first cycles after the
+    // link turns active may still not reach the sink, so a few more are left silent.
+    if (!s->linked.load(std::memory_order_acquire))
+        s->linkedCycles = 0;
+    else if (s->linkedCycles < kSettleCycles)
+        ++s->linkedCycles;
+    const bool audible = s->linkedCycles >= kSettleCycles;
+    if (!audible) {
         std::fill(out, out + qint64(frames) * s->format.channels, 0.0f);
     } else if (s->slot.try_lock()) {
         if (s->hasCommand) {
@@ -135,7 +145,7 @@ void onProcess(void *data)
                 s->finished.push_back(std::move(done));
         s->slot.unlock();
     }
-    if (s->linked.load(std::memory_order_relaxed)) {
+    if (audible) {
         const qint64 rendered = s->mixer.render(out, frames);
         if (rendered < qint64(frames)) // the format changed: this stream has nothing more to say
             std::fill(out + rendered * s->format.channels, out + qint64(frames) * s->format.channels, 0.0f);
@@ -320,9 +330,10 @@ std::unique_ptr<PipeWireOutput::Stream> PipeWireOutput::openStream(SoundFormat f
     s->format = format;
     s->mixer = SoundMixer(format);
     s->finished.reserve(64);
-    // The quantum, scaled to the stream's rate so that it lasts the same time.
-    const int quantum = std::max(16, kQuantum * format.sampleRate / 48000);
-    const QByteArray latency = QByteArray::number(quantum) + '/' + QByteArray::number(format.sampleRate);
+    // The latency is a duration: given in 48 kHz frames it stays kQuantum frames on a 48 kHz graph
+    // whatever the stream's own rate. Scaled to the stream's rate (117/44100), the server rounds
+    // the quantum down to a power of two, 64 frames, and a 1,3 ms cycle drops out under load.
+    const QByteArray latency = QByteArray::number(kQuantum) + "/48000";
 
     LoopLock lock(m_loop);
     pw_properties *props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
