@@ -8,9 +8,11 @@
 //   - dropouts (at least 0,5 ms of silence inside a sound) in those rounds, and while a 60 s
 //     recording plays with every core busy.
 //
-// Method: parec records the sink's monitor in small chunks (1 ms on PulseAudio; on PipeWire one
-// quantum, asked for so that the capture does not lower the graph's quantum below the player's);
-// a capture thread stamps each chunk with the monotonic clock as it arrives. A sample cannot have
+// Method: the sink's monitor is recorded in small chunks, each stamped with the monotonic clock as
+// it arrives: on PulseAudio by parec (1 ms chunks) on a thread of its own; on PipeWire by a native
+// capture stream (one quantum of the player's size, so that the capture does not lower the graph's
+// quantum), stamped in its real-time callback (parec through PipeWire's PulseAudio server loses
+// chunks on a loaded machine). A sample cannot have
 // reached the sink later than the arrival of the chunk that holds it, so the arrival time of that
 // chunk minus the time of the call is an upper bound of the latency (too high by the monitor's
 // delivery delay). The sounds are found in the recording by level: recording A is a 440 Hz tone
@@ -31,6 +33,9 @@
 #include <QTimer>
 
 #include <sndfile.h>
+#ifdef HAVE_PIPEWIRE
+#include "support/pipewiremonitor.h"
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -99,6 +104,22 @@ public:
 
     bool start()
     {
+        m_samples.reserve(size_t(kCaptureRate) * (kLongSeconds + 120));
+        m_chunks.reserve(size_t(kCaptureRate) * (kLongSeconds + 120) / 64);
+#ifdef HAVE_PIPEWIRE
+        if (kPipeWire) {
+            // One quantum of the player's size: the capture does not lower the graph's quantum.
+            const bool started = m_native.start(kCaptureRate, 128, [this](const float *pcm, uint32_t frames, int64_t arrival) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (uint32_t i = 0; i < frames; ++i)
+                    m_samples.push_back((pcm[2 * i] + pcm[2 * i + 1]) / 2.0f);
+                m_chunks.push_back(Chunk{qint64(m_samples.size()), arrival});
+            });
+            for (int i = 0; started && i < 500 && sampleCount() < kCaptureRate / 5; ++i)
+                QThread::msleep(10);
+            return sampleCount() >= kCaptureRate / 5;
+        }
+#endif
         m_thread = QThread::create([this] { run(); });
         m_thread->start();
         for (int i = 0; i < 500 && sampleCount() < kCaptureRate / 5; ++i)
@@ -108,6 +129,12 @@ public:
 
     void stop()
     {
+#ifdef HAVE_PIPEWIRE
+        if (kPipeWire) {
+            m_native.stop();
+            return;
+        }
+#endif
         m_stop = true;
         m_thread->wait();
         delete m_thread;
@@ -171,6 +198,9 @@ private:
         parec.waitForFinished(2000);
     }
 
+#ifdef HAVE_PIPEWIRE
+    PipeWireMonitor m_native;
+#endif
     QThread *m_thread = nullptr;
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;

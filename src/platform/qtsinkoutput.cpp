@@ -123,38 +123,74 @@ bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
     if (sameStream) {
         if (current) {
             current->mixer.play(audio);
+            current->retiring = false;
             current->padLeft = framesFor(kTailPadMs, current->format.sampleRate());
             feed(*current);
         }
         return true;
     }
-    auto stream = openStream(formatOf(*audio));
-    if (!stream)
+    Stream *next = streamFor(formatOf(*audio));
+    if (!next)
         return false;
     qint64 delay = 0;
-    if (current) {
-        // The new sink waits until the old one has played what it holds and faded out.
+    if (current && current != next) {
+        // The other sink waits until this one has played what it holds and faded out.
         current->mixer.stop();
         const qint64 untilSilent = queuedFrames(*current) + current->mixer.fadeFrames();
         delay = untilSilent * audio->sampleRate / current->format.sampleRate();
         current->retiring = true;
         current->padLeft = std::min(current->padLeft, framesFor(2 * m_bufferMs, current->format.sampleRate()));
     }
-    stream->mixer.play(audio, delay);
-    stream->padLeft = framesFor(kTailPadMs, audio->sampleRate);
-    m_streams.push_back(std::move(stream));
+    next->mixer.play(audio, delay);
+    next->retiring = false;
+    next->padLeft = framesFor(kTailPadMs, audio->sampleRate);
+    auto it = std::find_if(m_streams.begin(), m_streams.end(), [next](const auto &s) { return s.get() == next; });
+    std::rotate(it, it + 1, m_streams.end());
     feed(*m_streams.back());
     return true;
+}
+
+QtSinkOutput::Stream *QtSinkOutput::streamFor(SoundFormat format)
+{
+    for (auto &stream : m_streams)
+        if (stream->format.sampleRate() == format.sampleRate && stream->format.channelCount() == format.channels
+            && streamHealthy(*stream))
+            return stream.get();
+    auto stream = openStream(format);
+    if (!stream)
+        return nullptr;
+    // Make room: the sink unused longest goes, unless it still sounds.
+    for (auto it = m_streams.begin(); int(m_streams.size()) >= kMaxStreams && it != m_streams.end();) {
+        if (!(*it)->mixer.isActive() && !(*it)->retiring && (*it)->pending.isEmpty()) {
+            dispose(std::move((*it)->sink));
+            it = m_streams.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A new sink goes first: it becomes the last when it is played.
+    m_streams.insert(m_streams.begin(), std::move(stream));
+    return m_streams.front().get();
+}
+
+void QtSinkOutput::prepare(const std::vector<SoundFormat> &formats)
+{
+    for (const SoundFormat &format : formats)
+        if (format.isValid() && format.channels <= 2 && int(m_streams.size()) < kMaxStreams)
+            streamFor(format);
 }
 
 void QtSinkOutput::pump()
 {
     for (auto it = m_streams.begin(); it != m_streams.end();) {
         Stream &stream = **it;
-        bool keep = feed(stream);
-        // A replaced sink closes once everything written to it has been played.
-        if (keep && stream.retiring && !stream.mixer.isActive() && stream.padLeft <= 0 && stream.pending.isEmpty())
-            keep = queuedFrames(stream) > 0 && stream.sinceWrite.elapsed() < kRetireTimeoutMs;
+        const bool keep = feed(stream);
+        // A replaced sink stays open, silent, for the next sound in its format (a new sink takes
+        // the server a moment to link, which would be heard); it is idle once it has played
+        // everything written to it.
+        if (keep && stream.retiring && !stream.mixer.isActive() && stream.padLeft <= 0 && stream.pending.isEmpty()
+            && (queuedFrames(stream) == 0 || stream.sinceWrite.elapsed() >= kRetireTimeoutMs))
+            stream.retiring = false;
         if (!keep) {
             dispose(std::move(stream.sink));
             it = m_streams.erase(it);

@@ -2,7 +2,8 @@
 // Output through Qt's audio sink in push mode: the fallback where neither PipeWire nor PulseAudio
 // is reached directly (other systems, ALSA only, a build without their client libraries). Qt's sink
 // cannot take back what it has queued, so a replaced sound plays out the sink's buffer (about
-// kBufferMs) before the mixer's fade.
+// kBufferMs) before the mixer's fade. One sink per format is kept open (those of the preloaded
+// recordings opened ahead), so that changing format does not wait for a new stream to start.
 
 #include "platform/audiooutput.h"
 
@@ -31,7 +32,12 @@ public:
 
     Kind kind() const override { return Kind::QtSink; }
     bool play(const std::shared_ptr<const DecodedAudio> &audio) override;
+    // Opens a sink for each format ahead, so that the first sound in it is not cut by the time
+    // the server takes to set the new stream up.
+    void prepare(const std::vector<SoundFormat> &formats) override;
     void pump() override;
+    // Sinks kept open at most (one per format); beyond that the one unused longest is closed.
+    static constexpr int kMaxStreams = 4;
     bool busy() const override;
     bool healthy() const override { return true; }
 
@@ -56,6 +62,8 @@ private:
 
     QtSinkOutput() = default;
     std::unique_ptr<Stream> openStream(SoundFormat format);
+    // The open sink of `format`, opened now if there is none. Null when it cannot be opened.
+    Stream *streamFor(SoundFormat format);
     static bool feed(Stream &stream);
     static bool streamHealthy(const Stream &stream);
     static qint64 queuedFrames(const Stream &stream);

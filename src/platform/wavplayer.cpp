@@ -17,6 +17,10 @@
 
 #include <cmath>
 #include <mutex>
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -26,6 +30,19 @@ constexpr int kProbeTimeoutMs = 1000;
 // How long closing the player waits for the control thread. Only a call into Qt's audio layer
 // while its server is frozen takes longer; the thread is then left to finish on its own.
 constexpr int kShutdownWaitMs = 3000;
+
+// Asks for real-time priority (the lowest FIFO level, below the sound servers' own threads) for
+// the calling thread, where the system's limits allow it; otherwise it stays as it is. The control
+// thread feeds Qt's sink, whose queue is short: at normal priority, busy processes on every core
+// starve it for longer than the queue lasts, and the sound drops out.
+void requestRealTime()
+{
+#ifdef Q_OS_LINUX
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
+#endif
+}
 
 } // namespace
 
@@ -198,7 +215,10 @@ WavPlayer::WavPlayer(QObject *parent, Route route) : QObject(parent)
     m_engine->moveToThread(m_thread);
     m_thread->start(QThread::TimeCriticalPriority);
     SoundEngine *engine = m_engine;
-    QMetaObject::invokeMethod(engine, [engine] { engine->warmUp(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(engine, [engine] {
+        requestRealTime();
+        engine->warmUp();
+    }, Qt::QueuedConnection);
 }
 
 WavPlayer::~WavPlayer()

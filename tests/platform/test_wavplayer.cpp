@@ -15,8 +15,7 @@
 
 #include <sndfile.h>
 #ifdef HAVE_PIPEWIRE
-#include <pipewire/pipewire.h>
-#include <spa/param/audio/format-utils.h>
+#include "support/pipewiremonitor.h"
 #endif
 
 #include <atomic>
@@ -317,54 +316,19 @@ struct Recording
 int sinkRate() { return qEnvironmentVariable("SOUND_SERVER") == QLatin1String("pipewire") ? 48000 : 44100; }
 
 #ifdef HAVE_PIPEWIRE
-// Records the null sink "test" of a PipeWire server natively: a capture stream whose real-time
-// callback appends to memory. parec through PipeWire's PulseAudio server is not used there: its
-// record path loses whole chunks on a loaded machine, which would look like the player's fault.
+// Records PipeWire's null sink natively (parec through PipeWire's PulseAudio server loses chunks
+// on a loaded machine).
 class PipeWireRecorder
 {
 public:
-    ~PipeWireRecorder() { stop(); }
-
     // Empty when recording runs, else what went wrong.
     QString start()
     {
-        pw_init(nullptr, nullptr);
-        m_loop = pw_thread_loop_new("monitor", nullptr);
-        m_context = pw_context_new(pw_thread_loop_get_loop(m_loop),
-                                   pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
-        if (!m_context || pw_thread_loop_start(m_loop) < 0)
-            return QStringLiteral("PipeWire's client library does not start");
         m_samples.reserve(size_t(sinkRate()) * 2 * 120);
-        pw_thread_loop_lock(m_loop);
-        m_core = pw_context_connect(m_context, nullptr, 0);
-        if (m_core) {
-            static const pw_stream_events events = [] {
-                pw_stream_events e{};
-                e.version = PW_VERSION_STREAM_EVENTS;
-                e.process = [](void *data) { static_cast<PipeWireRecorder *>(data)->process(); };
-                return e;
-            }();
-            m_stream = pw_stream_new(m_core, "monitor",
-                                     pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
-                                                       PW_KEY_STREAM_CAPTURE_SINK, "true", PW_KEY_TARGET_OBJECT, "test",
-                                                       PW_KEY_NODE_LATENCY, "1024/48000", nullptr));
-            pw_stream_add_listener(m_stream, &m_listener, &events, this);
-            uint8_t storage[1024];
-            spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
-            spa_audio_info_raw info{};
-            info.format = SPA_AUDIO_FORMAT_F32;
-            info.rate = uint32_t(sinkRate());
-            info.channels = 2;
-            info.position[0] = SPA_AUDIO_CHANNEL_FL;
-            info.position[1] = SPA_AUDIO_CHANNEL_FR;
-            const spa_pod *params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
-            pw_stream_connect(m_stream, PW_DIRECTION_INPUT, PW_ID_ANY,
-                              pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS
-                                              | PW_STREAM_FLAG_RT_PROCESS),
-                              params, 1);
-        }
-        pw_thread_loop_unlock(m_loop);
-        if (!m_core)
+        if (!m_monitor.start(sinkRate(), 1024, [this](const float *samples, uint32_t frames, int64_t) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_samples.insert(m_samples.end(), samples, samples + 2 * frames);
+            }))
             return QStringLiteral("PipeWire does not answer");
         // Recording runs once the monitor delivers (the link takes a moment).
         QElapsedTimer waited;
@@ -380,10 +344,9 @@ public:
     Recording finish()
     {
         QTest::qWait(50); // what the sink plays now reaches the monitor
-        stop();
+        m_monitor.stop();
         Recording rec;
         rec.rate = sinkRate();
-        std::lock_guard<std::mutex> lock(m_mutex);
         rec.samples.resize(m_samples.size() / 2);
         for (size_t i = 0; i < rec.samples.size(); ++i)
             rec.samples[i] = (m_samples[2 * i] + m_samples[2 * i + 1]) / 2.0f;
@@ -397,46 +360,7 @@ private:
         return qint64(m_samples.size() / 2);
     }
 
-    void process()
-    {
-        pw_buffer *buffer = pw_stream_dequeue_buffer(m_stream);
-        if (!buffer)
-            return;
-        const spa_data &data = buffer->buffer->datas[0];
-        if (data.data && data.chunk) {
-            const auto *from = reinterpret_cast<const float *>(static_cast<const char *>(data.data) + data.chunk->offset);
-            const size_t count = data.chunk->size / sizeof(float);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_samples.insert(m_samples.end(), from, from + count);
-        }
-        pw_stream_queue_buffer(m_stream, buffer);
-    }
-
-    void stop()
-    {
-        if (!m_loop)
-            return;
-        pw_thread_loop_lock(m_loop);
-        if (m_stream)
-            pw_stream_destroy(m_stream);
-        if (m_core)
-            pw_core_disconnect(m_core);
-        pw_thread_loop_unlock(m_loop);
-        pw_thread_loop_stop(m_loop);
-        if (m_context)
-            pw_context_destroy(m_context);
-        pw_thread_loop_destroy(m_loop);
-        m_loop = nullptr;
-        m_stream = nullptr;
-        m_core = nullptr;
-        m_context = nullptr;
-    }
-
-    pw_thread_loop *m_loop = nullptr;
-    pw_context *m_context = nullptr;
-    pw_core *m_core = nullptr;
-    pw_stream *m_stream = nullptr;
-    spa_hook m_listener{};
+    PipeWireMonitor m_monitor;
     std::mutex m_mutex;
     std::vector<float> m_samples; // interleaved stereo
 };
