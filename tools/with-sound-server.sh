@@ -47,6 +47,11 @@ pulseaudio)
 pipewire)
   # WirePlumber keeps its state (default sink, stream volumes) here, not in the user's home.
   export XDG_STATE_HOME=$runtime/state XDG_CONFIG_HOME=$runtime/config
+  # No Bluetooth: its monitor needs systemd-logind, and without logind (a bare root, a container)
+  # WirePlumber stops at start-up. A file of the same name here replaces the system's.
+  mkdir -p "$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d"
+  echo "-- Bluetooth stays off for the private test server." \
+    >"$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d/90-enable-all.lua"
   pipewire -c "$here/sound-server/pipewire.conf" >"$runtime/pipewire.log" 2>&1 &
   pids+=($!)
   wait_for "$runtime/pipewire-0" PipeWire
