@@ -7,6 +7,8 @@
 //     new sound's first sample reaches the sink;
 //   - dropouts (at least 0,5 ms of silence inside a sound) in those rounds, and while a 60 s
 //     recording plays with every core busy.
+// Last, how late a real-time thread wakes from a 1 ms timer with every core busy: on a machine
+// where that exceeds a quantum now and then, no short-queue path can be free of dropouts.
 //
 // Method: the sink's monitor is recorded in small chunks, each stamped with the monotonic clock as
 // it arrives: on PulseAudio by parec (1 ms chunks) on a thread of its own; on PipeWire by a native
@@ -35,6 +37,11 @@
 #include <sndfile.h>
 #ifdef HAVE_PIPEWIRE
 #include "support/pipewiremonitor.h"
+#endif
+
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
 #endif
 
 #include <algorithm>
@@ -496,6 +503,37 @@ bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB,
 
 } // namespace
 
+// How late a real-time thread wakes from a 1 ms timer, every core busy: what any sound path with a
+// short queue or quantum has to live with on this machine. Prints the share of wake-ups later than
+// one 128-frame quantum at 48 kHz and the latest one.
+void printWakeUpLatency()
+{
+    CpuLoad load;
+    constexpr int kWakeUps = 5000;
+    int late = 0;
+    double latestMs = 0.0;
+    bool realTime = false;
+    std::thread probe([&] {
+#ifdef Q_OS_LINUX
+        sched_param param{};
+        param.sched_priority = 88; // as the sound servers' and the player's callbacks
+        realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+#endif
+        auto due = std::chrono::steady_clock::now();
+        for (int i = 0; i < kWakeUps; ++i) {
+            due += std::chrono::milliseconds(1);
+            std::this_thread::sleep_until(due);
+            const double lateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - due).count();
+            latestMs = std::max(latestMs, lateMs);
+            if (lateMs > 128.0 * 1000.0 / 48000.0)
+                ++late;
+        }
+    });
+    probe.join();
+    std::printf("%s thread, 1 ms timer, every core busy: %d of %d wake-ups later than 2.67 ms, latest %.1f ms\n",
+                realTime ? "real-time (FIFO 88)" : "normal-priority", late, kWakeUps, latestMs);
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -532,5 +570,6 @@ int main(int argc, char *argv[])
                     qt.silent[i][0], qt.silent[i][1], qt.silent[i][0] / program.silent[i][0]);
     std::printf("  dropouts in %d s, every core busy: program route %d, Qt's sink %d\n", kLongSeconds,
                 program.longDropouts, qt.longDropouts);
+    printWakeUpLatency();
     return 0;
 }
