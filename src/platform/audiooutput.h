@@ -32,6 +32,8 @@ public:
     // real-time side let go of.
     virtual void pump() = 0;
     virtual bool busy() const = 0;
+    // How often pump() is wanted now.
+    virtual int pumpIntervalMs() const { return kPumpMs; }
     // False once the connection to the server is lost; the player then looks for an output anew.
     virtual bool healthy() const = 0;
 
@@ -39,6 +41,11 @@ public:
 };
 
 QString audioOutputName(AudioOutput::Kind kind);
+
+// Asks for real-time scheduling at the lowest FIFO level (below the sound servers' own threads)
+// for the calling thread, where the system's limits allow it (root, or a real-time limit); else
+// the thread stays as it is and false is returned. Children do not inherit it.
+bool requestRealTimeScheduling();
 
 // How a sound server answered the probe.
 enum class ServerAnswer {

@@ -1,5 +1,7 @@
 #include "platform/pulsestream.h"
 
+#include "platform/audiooutput.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <memory>
@@ -85,6 +87,11 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(bool *refused)
         return nullptr;
 
     Lock lock(connection->m_loop);
+    // The event thread sends what the player writes: a replacing sound is written over the queue
+    // only a few milliseconds ahead of the frame being played, so this thread must not wait behind
+    // busy processes for longer than that.
+    pa_threaded_mainloop_once_unlocked(
+        connection->m_loop, [](pa_threaded_mainloop *, void *) { requestRealTimeScheduling(); }, nullptr);
     if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         if (refused)
             *refused = true;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kTailPadMs = 250;
 constexpr int kRetireTimeoutMs = 1000;
 // Qt 6.4's PulseAudio sink hands `this` to a drain request after an underflow and does not take
 // it back when stopped: the server's answer may still call into it for a moment after stop(). A
@@ -19,7 +18,6 @@ constexpr int kRetireTimeoutMs = 1000;
 constexpr int kDisposeMs = 500;
 constexpr int kShutdownDisposeMs = 200;
 
-qint64 framesFor(int ms, int sampleRate) { return qint64(sampleRate) * ms / 1000; }
 
 } // namespace
 
@@ -92,18 +90,13 @@ bool QtSinkOutput::feed(Stream &stream)
         if (!stream.pending.isEmpty())
             return streamHealthy(stream);
     }
-    if (!stream.mixer.isActive() && stream.padLeft <= 0)
-        return streamHealthy(stream);
     const int frameBytes = stream.format.bytesPerFrame();
     const qint64 frames = stream.sink->bytesFree() / frameBytes;
     if (frames <= 0)
         return streamHealthy(stream);
-    const bool wasActive = stream.mixer.isActive();
     stream.buffer.resize(size_t(frames * stream.format.channelCount()));
     const qint64 rendered = stream.mixer.render(stream.buffer.data(), frames);
     std::fill(stream.buffer.begin() + rendered * stream.format.channelCount(), stream.buffer.end(), 0.0f);
-    if (!wasActive || !stream.mixer.isActive())
-        stream.padLeft -= frames;
     const char *bytes = reinterpret_cast<const char *>(stream.buffer.data());
     const qint64 size = frames * frameBytes;
     const qint64 written = stream.io->write(bytes, size);
@@ -124,7 +117,6 @@ bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
         if (current) {
             current->mixer.play(audio);
             current->retiring = false;
-            current->padLeft = framesFor(kTailPadMs, current->format.sampleRate());
             feed(*current);
         }
         return true;
@@ -139,11 +131,9 @@ bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
         const qint64 untilSilent = queuedFrames(*current) + current->mixer.fadeFrames();
         delay = untilSilent * audio->sampleRate / current->format.sampleRate();
         current->retiring = true;
-        current->padLeft = std::min(current->padLeft, framesFor(2 * m_bufferMs, current->format.sampleRate()));
     }
     next->mixer.play(audio, delay);
     next->retiring = false;
-    next->padLeft = framesFor(kTailPadMs, audio->sampleRate);
     auto it = std::find_if(m_streams.begin(), m_streams.end(), [next](const auto &s) { return s.get() == next; });
     std::rotate(it, it + 1, m_streams.end());
     feed(*m_streams.back());
@@ -188,7 +178,7 @@ void QtSinkOutput::pump()
         // A replaced sink stays open, silent, for the next sound in its format (a new sink takes
         // the server a moment to link, which would be heard); it is idle once it has played
         // everything written to it.
-        if (keep && stream.retiring && !stream.mixer.isActive() && stream.padLeft <= 0 && stream.pending.isEmpty()
+        if (keep && stream.retiring && !stream.mixer.isActive() && stream.pending.isEmpty()
             && (queuedFrames(stream) == 0 || stream.sinceWrite.elapsed() >= kRetireTimeoutMs))
             stream.retiring = false;
         if (!keep) {
@@ -201,14 +191,14 @@ void QtSinkOutput::pump()
     reap(false);
 }
 
-bool QtSinkOutput::busy() const
+bool QtSinkOutput::busy() const { return !m_streams.empty() || !m_disposed.empty(); }
+
+int QtSinkOutput::pumpIntervalMs() const
 {
-    if (!m_disposed.empty())
-        return true;
     for (const auto &stream : m_streams)
-        if (stream->mixer.isActive() || stream->padLeft > 0 || stream->retiring || !stream->pending.isEmpty())
-            return true;
-    return false;
+        if (stream->mixer.isActive() || stream->retiring || !stream->pending.isEmpty())
+            return kPumpMs;
+    return kIdlePumpMs;
 }
 
 void QtSinkOutput::dispose(std::unique_ptr<QAudioSink> sink)

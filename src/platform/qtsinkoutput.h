@@ -4,6 +4,10 @@
 // cannot take back what it has queued, so a replaced sound plays out the sink's buffer (about
 // kBufferMs) before the mixer's fade. One sink per format is kept open (those of the preloaded
 // recordings opened ahead), so that changing format does not wait for a new stream to start.
+//
+// An open sink is kept fed, with silence when nothing sounds: it never runs dry. Qt's sink drains
+// a stream that ran dry, and PipeWire's PulseAudio server then plays what is written to that
+// stream later only in part or not at all.
 
 #include "platform/audiooutput.h"
 
@@ -38,7 +42,11 @@ public:
     void pump() override;
     // Sinks kept open at most (one per format); beyond that the one unused longest is closed.
     static constexpr int kMaxStreams = 4;
+    // While a sink is open (fed with silence between the sounds).
     bool busy() const override;
+    // kPumpMs while a sound plays, kIdlePumpMs while the sinks are only kept fed with silence.
+    int pumpIntervalMs() const override;
+    static constexpr int kIdlePumpMs = 20;
     bool healthy() const override { return true; }
 
 private:
@@ -48,7 +56,6 @@ private:
         QIODevice *io = nullptr;
         QAudioFormat format;
         SoundMixer mixer;
-        qint64 padLeft = 0;
         bool retiring = false;
         QElapsedTimer sinceWrite;
         std::vector<float> buffer;

@@ -31,20 +31,18 @@ constexpr int kProbeTimeoutMs = 1000;
 // while its server is frozen takes longer; the thread is then left to finish on its own.
 constexpr int kShutdownWaitMs = 3000;
 
-// Asks for real-time priority (the lowest FIFO level, below the sound servers' own threads) for
-// the calling thread, where the system's limits allow it; otherwise it stays as it is. The control
-// thread feeds Qt's sink, whose queue is short: at normal priority, busy processes on every core
-// starve it for longer than the queue lasts, and the sound drops out.
-void requestRealTime()
+} // namespace
+
+bool requestRealTimeScheduling()
 {
 #ifdef Q_OS_LINUX
     sched_param param{};
     param.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    pthread_setschedparam(pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
+    return pthread_setschedparam(pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
+#else
+    return false;
 #endif
 }
-
-} // namespace
 
 QString audioOutputName(AudioOutput::Kind kind)
 {
@@ -90,8 +88,13 @@ public:
     {
         if (m_shutDown)
             return;
-        if (AudioOutput *out = output())
+        if (AudioOutput *out = output()) {
             out->prepare(formats);
+            if (out->busy() && !m_pump.isActive()) {
+                m_pump.setInterval(out->pumpIntervalMs());
+                m_pump.start();
+            }
+        }
     }
 
     void shutdown()
@@ -131,8 +134,11 @@ private:
             if (isAlert || !out->play(WavPlayer::alertTone(48000, 2)))
                 QMetaObject::invokeMethod(qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
         }
-        if (!m_shutDown && !m_pump.isActive())
-            m_pump.start();
+        if (!m_shutDown) {
+            m_pump.setInterval(AudioOutput::kPumpMs);
+            if (!m_pump.isActive())
+                m_pump.start();
+        }
     }
 
     void pump()
@@ -142,6 +148,8 @@ private:
         m_output->pump();
         if (m_output && !m_output->busy())
             m_pump.stop();
+        else if (m_output && m_output->pumpIntervalMs() != m_pump.interval())
+            m_pump.setInterval(m_output->pumpIntervalMs());
     }
 
     // The output in use, chosen now if there is none or it has failed. Null when no server
@@ -216,7 +224,9 @@ WavPlayer::WavPlayer(QObject *parent, Route route) : QObject(parent)
     m_thread->start(QThread::TimeCriticalPriority);
     SoundEngine *engine = m_engine;
     QMetaObject::invokeMethod(engine, [engine] {
-        requestRealTime();
+        // Qt's sink has a short queue that this thread feeds: at normal priority, busy processes
+        // on every core starve it for longer than the queue lasts, and the sound drops out.
+        requestRealTimeScheduling();
         engine->warmUp();
     }, Qt::QueuedConnection);
 }

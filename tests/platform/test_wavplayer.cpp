@@ -3,6 +3,7 @@
 // Every core is kept busy by threads at normal priority for the whole run: the sound must hold
 // on a loaded machine, not only on an idle one.
 
+#include "platform/soundmixer.h"
 #include "platform/wavdecoder.h"
 #include "platform/wavplayer.h"
 
@@ -15,6 +16,7 @@
 
 #include <sndfile.h>
 #ifdef HAVE_PIPEWIRE
+#include "platform/pipewireoutput.h"
 #include "support/pipewiremonitor.h"
 #endif
 
@@ -239,76 +241,223 @@ struct Recording
     double ms(qint64 samplesCount) const { return 1000.0 * double(samplesCount) / rate; }
     qint64 samplesFor(double ms) const { return qint64(ms * rate / 1000.0); }
 
-    // Amplitude of the sine at `hz` in the 40 ms window starting at `from` (Hann window).
-    double toneAmplitude(qint64 from, double hz) const
+    // Amplitude of the sine at `hz` in the 40 ms window starting at `from` (Hann window) of
+    // `signal` (the recording when empty).
+    double toneAmplitude(qint64 from, double hz, const std::vector<float> *signal = nullptr) const
     {
+        const std::vector<float> &s = signal ? *signal : samples;
         const qint64 length = samplesFor(40);
-        if (from < 0 || from + length > qint64(samples.size()))
+        if (from < 0 || from + length > qint64(s.size()))
             return 0.0;
         double re = 0.0, im = 0.0, windowSum = 0.0;
         for (qint64 i = 0; i < length; ++i) {
             const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(length - 1));
             const double phase = 2.0 * kPi * hz * double(i) / rate;
-            re += w * samples[size_t(from + i)] * std::cos(phase);
-            im += w * samples[size_t(from + i)] * std::sin(phase);
+            re += w * s[size_t(from + i)] * std::cos(phase);
+            im += w * s[size_t(from + i)] * std::sin(phase);
             windowSum += w;
         }
         return 2.0 * std::hypot(re, im) / windowSum;
     }
+};
 
-    struct Event
-    {
-        qint64 start = 0; // first sample above the threshold
-        qint64 end = 0;   // one past the last one
-        double peak = 0.0;
-    };
+// Below this a sample counts as silence. The fixtures' sines (amplitude ≥ 0,25, at most 3 kHz) are
+// above it except right at a zero crossing; a 16-bit sink quantises in steps of 3·10⁻⁵.
+constexpr float kSilence = 1e-4f;
+// Runs of silence at least this long are what a server or a late stream puts between or into the
+// sounds (at least one cycle of the server, a few dozen samples); no fixture contains one.
+constexpr qint64 kInsertedSilence = 8;
+// How far a heard sample may lie from the one the player sent: the quantisation of a 16-bit sink
+// and the float rounding of the server's mixing.
+constexpr float kSampleTolerance = 2e-4f;
 
-    // Stretches of sound, separated by at least 50 ms of silence.
-    std::vector<Event> events() const
+// What the listener heard, in order, with every stretch of inserted silence taken out. On a loaded
+// machine a server or a stream scheduled late may insert silence anywhere (the machine itself may
+// stand still for a moment); that is a performance matter, measured by bench_playwav. What it must
+// never do is drop, repeat, cut or mix the content: the sounds sent, sample by sample, with the
+// fade of a replaced sound, must be what remains here.
+std::vector<float> heardContent(const std::vector<float> &samples)
+{
+    if (qEnvironmentVariableIsSet("WAVPLAYER_DUMP")) {
+        static int n = 0;
+        QFile f(QStringLiteral("%1/capture-%2.f32").arg(qEnvironmentVariable("WAVPLAYER_DUMP")).arg(n++));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size() * sizeof(float)));
+    }
+    std::vector<float> heard;
+    heard.reserve(samples.size());
+    size_t i = 0;
+    while (i < samples.size()) {
+        size_t quiet = i;
+        while (quiet < samples.size() && std::abs(samples[quiet]) < kSilence)
+            ++quiet;
+        if (quiet - i < size_t(kInsertedSilence))
+            heard.insert(heard.end(), samples.begin() + qint64(i), samples.begin() + qint64(quiet));
+        if (quiet < samples.size())
+            heard.push_back(samples[quiet]);
+        i = quiet + 1;
+    }
+    return heard;
+}
+
+// The mono signal a recording gives at the monitor: the mean of its channels (a mono recording is
+// played on both).
+std::vector<float> monoOf(const DecodedAudio &audio)
+{
+    std::vector<float> mono(size_t(audio.frames()));
+    for (qint64 i = 0; i < audio.frames(); ++i) {
+        float sum = 0.0f;
+        for (int c = 0; c < audio.channels; ++c)
+            sum += audio.samples[size_t(i * audio.channels + c)];
+        mono[size_t(i)] = sum / float(audio.channels);
+    }
+    return mono;
+}
+
+std::vector<float> monoOf(const QString &path)
+{
+    const auto decoded = decodeWav(path);
+    if (!decoded.ok())
+        qFatal("cannot decode fixture %s", qPrintable(path));
+    return monoOf(*decoded.value());
+}
+
+// Walks through the heard content and checks it against the sounds that should have been heard,
+// in order. Each check returns false and leaves its reason in failure() at the first difference.
+class HeardSequence
+{
+public:
+    explicit HeardSequence(std::vector<float> heard) : m_heard(std::move(heard)) {}
+
+    QString failure() const { return m_failure; }
+
+    // `sound` whole, every sample (the near-silent samples at its very start and end excepted:
+    // they cannot be told from the silence around it).
+    bool whole(const std::vector<float> &sound, const QString &name)
     {
-        const float threshold = 0.02f;
-        const qint64 gap = samplesFor(50);
-        std::vector<Event> found;
-        for (qint64 i = 0; i < qint64(samples.size()); ++i) {
-            const float value = std::abs(samples[size_t(i)]);
-            if (value < threshold)
+        qint64 first = 0, end = qint64(sound.size());
+        while (first < end && std::abs(sound[size_t(first)]) < kSilence)
+            ++first;
+        while (end > first && std::abs(sound[size_t(end - 1)]) < kSilence)
+            --end;
+        skipSilence();
+        return same(sound, first, end, name);
+    }
+
+    // `old` from its first sample up to some frame k, then its fade-out (frames k … k + fade − 1
+    // with the mixer's raised-cosine gain, ending in silence), then `replacing` whole. `earliest`
+    // and `latest` bound k (the replacing call came during the old sound): a sound that was cut
+    // off, restarted, not faded, or mixed into the next one fails here.
+    bool replaced(const std::vector<float> &old, const std::vector<float> &replacing, int rate, qint64 earliest,
+                  qint64 latest, const QString &name)
+    {
+        skipSilence();
+        qint64 lead = 0; // the old sound's first near-silent samples went with the silence before
+        while (lead < qint64(old.size()) && std::abs(old[size_t(lead)]) < kSilence)
+            ++lead;
+        const qint64 start = m_at - lead;
+        // The first sample that differs from the old sound lies a few frames into the fade, where
+        // the gain has fallen by more than the tolerance.
+        qint64 differs = lead;
+        while (differs < qint64(old.size()) && start + differs < qint64(m_heard.size())
+               && std::abs(m_heard[size_t(start + differs)] - old[size_t(differs)]) <= kSampleTolerance)
+            ++differs;
+        const qint64 fade = SoundMixer::fadeFramesAt(rate);
+        for (qint64 k = std::max<qint64>(0, differs - fade); k <= differs; ++k) {
+            if (k < earliest || k > latest || k + fade > qint64(old.size()))
                 continue;
-            if (found.empty() || i - found.back().end > gap)
-                found.push_back(Event{i, i + 1, 0.0});
-            found.back().end = i + 1;
-            found.back().peak = std::max(found.back().peak, double(value));
+            if (const qint64 audible = fadeMatches(old, start + k, k, fade); audible >= 0) {
+                m_at = start + k + audible;
+                return whole(replacing, name + QStringLiteral(" (the replacing sound)"));
+            }
         }
-        return found;
+        return fail(QStringLiteral("%1: the old sound is heard for %2 ms and then not faded out as sent (allowed: "
+                                   "%3 to %4 ms); around there: %5")
+                        .arg(name)
+                        .arg(1000.0 * double(differs) / rate, 0, 'f', 2)
+                        .arg(1000.0 * double(earliest) / rate, 0, 'f', 0)
+                        .arg(1000.0 * double(latest) / rate, 0, 'f', 0)
+                        .arg(around(start + differs)));
     }
 
-    // The longest run of near-silent samples within the event, in ms: a dropout shows here.
-    double longestQuiet(const Event &event) const
+    // Nothing but silence follows.
+    bool end()
     {
-        qint64 longest = 0, run = 0;
-        for (qint64 i = event.start; i < event.end; ++i) {
-            run = std::abs(samples[size_t(i)]) < 0.02f ? run + 1 : 0;
-            longest = std::max(longest, run);
+        skipSilence();
+        if (m_at < qint64(m_heard.size()))
+            return fail(QStringLiteral("%1 samples of sound after the last one: %2")
+                            .arg(qint64(m_heard.size()) - m_at)
+                            .arg(around(m_at)));
+        return true;
+    }
+
+    // The rest of the heard content, from here on.
+    std::vector<float> rest()
+    {
+        skipSilence();
+        return std::vector<float>(m_heard.begin() + m_at, m_heard.end());
+    }
+
+private:
+    void skipSilence()
+    {
+        while (m_at < qint64(m_heard.size()) && std::abs(m_heard[size_t(m_at)]) < kSilence)
+            ++m_at;
+    }
+
+    bool same(const std::vector<float> &sound, qint64 first, qint64 end, const QString &name)
+    {
+        for (qint64 i = first; i < end; ++i) {
+            const qint64 at = m_at + i - first;
+            if (at >= qint64(m_heard.size()))
+                return fail(QStringLiteral("%1: heard up to sample %2 of %3, then nothing more").arg(name).arg(i).arg(end));
+            if (std::abs(m_heard[size_t(at)] - sound[size_t(i)]) > kSampleTolerance)
+                return fail(QStringLiteral("%1: sample %2 of %3 is %4 instead of %5; around there: %6")
+                                .arg(name)
+                                .arg(i)
+                                .arg(end)
+                                .arg(m_heard[size_t(at)])
+                                .arg(sound[size_t(i)])
+                                .arg(around(at)));
         }
-        return ms(longest);
+        m_at += end - first;
+        return true;
     }
 
-    // The largest step between neighbouring samples: a sound cut off mid-wave shows here.
-    double largestStep(const Event &event) const
+    // The heard samples from `at` are old[k …] faded with the mixer's gain; the last near-silent
+    // ones may have been taken for silence. Returns how many were compared, or -1.
+    qint64 fadeMatches(const std::vector<float> &old, qint64 at, qint64 k, qint64 fade) const
     {
-        double largest = 0.0;
-        for (qint64 i = event.start + 1; i < event.end; ++i)
-            largest = std::max(largest, double(std::abs(samples[size_t(i)] - samples[size_t(i - 1)])));
-        return largest;
+        qint64 audible = fade;
+        while (audible > 0 && std::abs(old[size_t(k + audible - 1)] * SoundMixer::fadeGain(audible - 1, fade)) < kSilence)
+            --audible;
+        for (qint64 i = 0; i < audible; ++i) {
+            if (at + i >= qint64(m_heard.size()))
+                return -1;
+            const float expected = old[size_t(k + i)] * SoundMixer::fadeGain(i, fade);
+            if (std::abs(m_heard[size_t(at + i)] - expected) > kSampleTolerance)
+                return -1;
+        }
+        return audible;
     }
 
-    // First window start in [from, to) where the tone at `hz` is present.
-    qint64 onset(double hz, qint64 from, qint64 to) const
+    QString around(qint64 at) const
     {
-        for (qint64 at = from; at < to; at += samplesFor(1))
-            if (toneAmplitude(at, hz) > 0.1)
-                return at;
-        return -1;
+        QStringList values;
+        for (qint64 i = std::max<qint64>(0, at - 3); i < std::min<qint64>(qint64(m_heard.size()), at + 4); ++i)
+            values << QString::number(m_heard[size_t(i)], 'f', 4);
+        return values.join(QLatin1Char(' '));
     }
+
+    bool fail(const QString &why)
+    {
+        m_failure = why;
+        return false;
+    }
+
+    std::vector<float> m_heard;
+    qint64 m_at = 0;
+    QString m_failure;
 };
 
 // The null sink's own rate: recorded at another one, the server's resampler adds ringing of its
@@ -325,7 +474,7 @@ public:
     QString start()
     {
         m_samples.reserve(size_t(sinkRate()) * 2 * 120);
-        if (!m_monitor.start(sinkRate(), 1024, [this](const float *samples, uint32_t frames, int64_t) {
+        if (!m_monitor.start(sinkRate(), PipeWireOutput::kQuantum, [this](const float *samples, uint32_t frames, int64_t) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_samples.insert(m_samples.end(), samples, samples + 2 * frames);
             }))
@@ -374,14 +523,14 @@ public:
     QString start()
     {
         m_parec.start(QStringLiteral("parec"),
-                      {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
+                      {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=float32le"),
                        QStringLiteral("--rate=%1").arg(sinkRate()), QStringLiteral("--channels=2"),
                        QStringLiteral("--latency-msec=20")});
         if (!m_parec.waitForStarted(5000))
             return QStringLiteral("parec does not start");
         QElapsedTimer waited;
         waited.start();
-        while (m_parec.bytesAvailable() < sinkRate() * 4 / 5) {
+        while (m_parec.bytesAvailable() < sinkRate() * 8 / 5) {
             if (waited.elapsed() > 5000)
                 return QStringLiteral("the monitor records nothing");
             QTest::qWait(20);
@@ -396,10 +545,10 @@ public:
         const QByteArray raw = m_parec.readAllStandardOutput();
         Recording rec;
         rec.rate = sinkRate();
-        rec.samples.resize(size_t(raw.size() / 4));
-        const auto *pcm = reinterpret_cast<const qint16 *>(raw.constData());
+        rec.samples.resize(size_t(raw.size() / 8));
+        const auto *frames = reinterpret_cast<const float *>(raw.constData());
         for (size_t i = 0; i < rec.samples.size(); ++i)
-            rec.samples[i] = float((pcm[2 * i] + pcm[2 * i + 1]) / 2.0 / 32768.0);
+            rec.samples[i] = (frames[2 * i] + frames[2 * i + 1]) / 2.0f;
         return rec;
     }
 
@@ -460,17 +609,6 @@ QString soundServerProblem()
         const QString problem = soundServerProblem();                                                \
         QVERIFY2(problem.isEmpty(), qPrintable(problem));                                            \
     } while (false)
-
-QString describe(const Recording &rec, const std::vector<Recording::Event> &events)
-{
-    QStringList parts;
-    for (const auto &event : events)
-        parts << QStringLiteral("%1–%2 ms (peak %3)")
-                     .arg(rec.ms(event.start), 0, 'f', 1)
-                     .arg(rec.ms(event.end), 0, 'f', 1)
-                     .arg(event.peak, 0, 'f', 3);
-    return parts.join(QStringLiteral(", "));
-}
 
 // Both ways to the sound server: the program's own (PipeWire or PulseAudio natively, where the
 // library is built in) and Qt's sink, the fallback elsewhere.
@@ -552,20 +690,32 @@ void TestWavPlayer::playsThroughSoundServer_data() { addRoutes(); }
 
 void TestWavPlayer::playsThroughSoundServer()
 {
+    // What the listener hears, sample by sample: each sound whole, a replaced one faded out, its
+    // replacement from its first sample, the alert for a missing file, a recording changed on disk
+    // played anew, and one at another rate at its own pitch and length.
     REQUIRE_SOUND_SERVER();
     QFETCH(WavPlayer::Route, route);
 
+    // At the sink's rate, so that the server passes the samples on unchanged and they can be
+    // compared one by one; the formats differ in sample encoding and channel count.
+    const int rate = sinkRate();
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("první.wav"));
     const QString longer = dir.filePath(QStringLiteral("dlouhý.wav"));
     const QString sameFormat = dir.filePath(QStringLiteral("stejný formát.wav"));
     const QString otherFormat = dir.filePath(QStringLiteral("jiný formát.wav"));
     const QString changing = dir.filePath(QStringLiteral("měněný.wav"));
-    writeTone(first, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 2, 48000, 0.5, 440);
-    writeTone(longer, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 2.0, 1300);
-    writeTone(sameFormat, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 0.3, 2000);
-    writeTone(otherFormat, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, 0.3, 2000);
-    writeTone(changing, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.2, 600);
+    const QString otherRate = dir.filePath(QStringLiteral("jiná frekvence.wav"));
+    writeTone(first, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 2, rate, 0.5, 440);
+    writeTone(longer, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, 2.0, 1300);
+    writeTone(sameFormat, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, 0.3, 2000);
+    writeTone(otherFormat, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, rate, 0.3, 2500, 0.4);
+    writeTone(changing, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, rate, 0.2, 600);
+    writeTone(otherRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate / 2, 0.3, 1000);
+    const std::vector<float> firstSound = monoOf(first), longerSound = monoOf(longer),
+                             sameFormatSound = monoOf(sameFormat), otherFormatSound = monoOf(otherFormat),
+                             changingSound = monoOf(changing);
+    std::vector<float> changedSound;
 
     MonitorRecorder capture;
     const QString started = capture.start();
@@ -573,7 +723,7 @@ void TestWavPlayer::playsThroughSoundServer()
 
     {
         WavPlayer player(nullptr, route);
-        player.preload({first, longer, sameFormat, otherFormat});
+        player.preload({first, longer, sameFormat, otherFormat, otherRate});
 
         player.playWav(first); // heard whole, tail included
         QTest::qWait(900);
@@ -596,76 +746,47 @@ void TestWavPlayer::playsThroughSoundServer()
         QTest::qWait(500);
         const QDateTime modified = QFileInfo(changing).lastModified();
         const QString fresh = dir.filePath(QStringLiteral("čerstvý.wav"));
-        writeTone(fresh, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.2, 3000);
+        writeTone(fresh, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, rate, 0.2, 3000);
+        changedSound = monoOf(fresh);
         QVERIFY(QFileInfo(fresh).size() == QFileInfo(changing).size());
         QVERIFY(QFile::remove(changing) && QFile::rename(fresh, changing));
         QFile renamed(changing);
         QVERIFY(renamed.open(QIODevice::ReadWrite) && renamed.setFileTime(modified, QFileDevice::FileModificationTime));
         renamed.close();
         player.playWav(changing);
+        QTest::qWait(500);
+
+        player.playWav(otherRate);
         QTest::qWait(600);
     }
 
     const Recording rec = capture.finish();
-    const auto events = rec.events();
-    const QString seen = describe(rec, events);
-    qInfo().noquote() << "heard:" << seen;
-    QVERIFY2(events.size() == 6, qPrintable(QStringLiteral("expected six sounds, heard: ") + seen));
+    HeardSequence heard(heardContent(rec.samples));
+    // The replacing call comes about 300 ms into the 2 s sound; the bounds leave room for a
+    // machine that stands still for a while, and still tell a sound replaced in time from one
+    // played whole or cut at its start.
+    const qint64 earliest = rec.samplesFor(100), latest = rec.samplesFor(1500);
+    QVERIFY2(heard.whole(firstSound, QStringLiteral("first sound")), qPrintable(heard.failure()));
+    QVERIFY2(heard.replaced(longerSound, sameFormatSound, rate, earliest, latest,
+                            QStringLiteral("replaced by a sound in the same format")),
+             qPrintable(heard.failure()));
+    QVERIFY2(heard.replaced(longerSound, otherFormatSound, rate, earliest, latest,
+                            QStringLiteral("replaced by a sound in another format")),
+             qPrintable(heard.failure()));
+    // The alert, in the format of the sound before it.
+    QVERIFY2(heard.whole(monoOf(*WavPlayer::alertTone(rate, 2)), QStringLiteral("alert for a missing file")),
+             qPrintable(heard.failure()));
+    QVERIFY2(heard.whole(changingSound, QStringLiteral("recording before the change")), qPrintable(heard.failure()));
+    QVERIFY2(heard.whole(changedSound, QStringLiteral("recording after the change")), qPrintable(heard.failure()));
 
-    // 1. The first recording arrives whole and without a dropout: 500 ms at its level (a gap
-    //    would lengthen it), and it is the 440 Hz tone.
-    const auto &whole = events[0];
-    QVERIFY2(std::abs(rec.ms(whole.end - whole.start) - 500.0) < 2.0, qPrintable(seen));
-    QVERIFY2(rec.longestQuiet(whole) < 1.0, qPrintable(QStringLiteral("%1 ms quiet").arg(rec.longestQuiet(whole))));
-    QVERIFY2(std::abs(whole.peak - 0.5) < 0.05, qPrintable(seen));
-    QVERIFY(rec.toneAmplitude(whole.start + rec.samplesFor(200), 440) > 0.4);
-
-    // 2. Twice, the 2 s recording stops early where the replacing one starts, fading rather than
-    //    cut off mid-wave, and does not come back; the replacing one plays whole (300 ms). In the
-    //    same format it follows the fade at once; in another format the output changes in
-    //    between, and a short pause is allowed there.
-    for (const auto &[index, allowedPauseMs] : {std::pair<size_t, double>{1, 2.0}, {2, 40.0}}) {
-        const auto &replaced = events[index];
-        const QString where = QStringLiteral("sound %1: ").arg(index + 1);
-        const qint64 switchAt = rec.onset(2000, replaced.start, replaced.end);
-        QVERIFY2(switchAt > replaced.start, qPrintable(where + seen));
-        const double firstPart = rec.ms(switchAt - replaced.start);
-        QVERIFY2(firstPart > 100.0 && firstPart < 1000.0, qPrintable(where + QStringLiteral("%1 ms").arg(firstPart)));
-        QVERIFY(rec.toneAmplitude(replaced.start + rec.samplesFor(20), 1300) > 0.4);
-        const Recording::Event secondHalf{switchAt + rec.samplesFor(40), replaced.end, 0.0};
-        QVERIFY2(rec.longestQuiet(secondHalf) < 1.0,
-                 qPrintable(where + QStringLiteral("dropout of %1 ms").arg(rec.longestQuiet(secondHalf))));
-        QVERIFY2(rec.longestQuiet(replaced) < allowedPauseMs,
-                 qPrintable(where + QStringLiteral("%1 ms quiet").arg(rec.longestQuiet(replaced))));
-        // From 60 ms on, the window lies wholly past the new tone's onset (whose own spread would
-        // show at 1300 Hz too).
-        for (qint64 at = switchAt + rec.samplesFor(60); at + rec.samplesFor(40) <= replaced.end; at += rec.samplesFor(5))
-            QVERIFY2(rec.toneAmplitude(at, 1300) < 0.01,
-                     qPrintable(where + QStringLiteral("1300 Hz still heard at %1 ms").arg(rec.ms(at))));
-        // The window finds the new tone up to 40 ms before its first sample.
-        const double secondPart = rec.ms(replaced.end - switchAt);
-        QVERIFY2(secondPart > 299.0 && secondPart < 345.0, qPrintable(where + QStringLiteral("%1 ms").arg(secondPart)));
-        // A 0,5 sine at 2000 Hz moves by at most 0,14 between samples; a cut-off 1300 Hz wave jumps.
-        QVERIFY2(rec.largestStep(replaced) < 0.16,
-                 qPrintable(where + QStringLiteral("step %1").arg(rec.largestStep(replaced))));
-    }
-
-    // 3. The missing file gave the alert tone (its 5 ms ramps start and end below the threshold).
-    const auto &alert = events[3];
-    QVERIFY2(std::abs(rec.ms(alert.end - alert.start) - WavPlayer::alertMs) < 5.0, qPrintable(seen));
-    QVERIFY(rec.toneAmplitude(alert.start + rec.samplesFor(40), WavPlayer::alertHz) > 0.8 * WavPlayer::alertLevel);
-
-    // 4. The file played twice: first its old content, then the new one (600 Hz, then 3000 Hz),
-    //    each whole.
-    const qint64 middle = rec.samplesFor(100);
-    QVERIFY(rec.toneAmplitude(events[4].start + middle - rec.samplesFor(20), 600) > 0.4);
-    QVERIFY2(rec.toneAmplitude(events[5].start + middle - rec.samplesFor(20), 3000) > 0.4,
-             "the replaced file played its old content");
-    QVERIFY(rec.toneAmplitude(events[5].start + middle - rec.samplesFor(20), 600) < 0.01);
-    for (size_t i = 4; i < 6; ++i) {
-        QVERIFY2(std::abs(rec.ms(events[i].end - events[i].start) - 200.0) < 2.0, qPrintable(seen));
-        QVERIFY(rec.longestQuiet(events[i]) < 1.0);
-    }
+    // At half the sink's rate the server resamples, so only pitch and length can be compared: a
+    // recording played at the wrong rate is an octave off and half as long.
+    const std::vector<float> resampled = heard.rest();
+    const double lengthMs = rec.ms(qint64(resampled.size()));
+    QVERIFY2(std::abs(lengthMs - 300.0) < 3.0, qPrintable(QStringLiteral("the recording at half the rate lasts %1 ms").arg(lengthMs)));
+    const qint64 middle = qint64(resampled.size()) / 2 - rec.samplesFor(20);
+    QVERIFY(rec.toneAmplitude(middle, 1000, &resampled) > 0.45);
+    QVERIFY(rec.toneAmplitude(middle, 2000, &resampled) < 0.01);
 }
 
 void TestWavPlayer::playsOnAfterRapidSwitching_data() { addRoutes(); }
@@ -673,7 +794,8 @@ void TestWavPlayer::playsOnAfterRapidSwitching_data() { addRoutes(); }
 void TestWavPlayer::playsOnAfterRapidSwitching()
 {
     // Clicks faster than the sounds can start, across formats and with missing files, replace and
-    // close outputs while others are being fed; afterwards a sound still plays whole.
+    // close outputs while others are being fed; afterwards a sound still plays whole, and nothing
+    // else is heard.
     REQUIRE_SOUND_SERVER();
     QFETCH(WavPlayer::Route, route);
 
@@ -683,7 +805,7 @@ void TestWavPlayer::playsOnAfterRapidSwitching()
     const QString last = dir.filePath(QStringLiteral("poslední.wav"));
     writeTone(mono, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1.0, 440);
     writeTone(stereo, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 1.0, 1300);
-    writeTone(last, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, 0.3, 2000);
+    writeTone(last, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, sinkRate(), 0.3, 2000);
 
     WavPlayer player(nullptr, route);
     player.preload({mono, stereo, last});
@@ -699,13 +821,9 @@ void TestWavPlayer::playsOnAfterRapidSwitching()
     QVERIFY2(started.isEmpty(), qPrintable(started));
     player.playWav(last);
     QTest::qWait(600);
-    const Recording rec = capture.finish();
-    const auto events = rec.events();
-    QVERIFY2(events.size() == 1, qPrintable(QStringLiteral("heard: ") + describe(rec, events)));
-    QVERIFY2(std::abs(rec.ms(events[0].end - events[0].start) - 300.0) < 2.0, qPrintable(describe(rec, events)));
-    QVERIFY2(rec.longestQuiet(events[0]) < 1.0,
-             qPrintable(QStringLiteral("%1 ms quiet in %2").arg(rec.longestQuiet(events[0])).arg(describe(rec, events))));
-    QVERIFY(rec.toneAmplitude(events[0].start + rec.samplesFor(100), 2000) > 0.4);
+    HeardSequence heard(heardContent(capture.finish().samples));
+    QVERIFY2(heard.whole(monoOf(last), QStringLiteral("the sound after the clicks")), qPrintable(heard.failure()));
+    QVERIFY2(heard.end(), qPrintable(heard.failure()));
 }
 
 void TestWavPlayer::staysQuietWithoutSoundServer()
@@ -745,7 +863,7 @@ void TestWavPlayer::firstClickDoesNotWaitForFrozenServer()
 
     QTemporaryDir dir;
     const QString tone = dir.filePath(QStringLiteral("tón.wav"));
-    writeTone(tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0.3, 440);
+    writeTone(tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, sinkRate(), 0.3, 440);
 
     // The limits are generous for a loaded machine; the fault they catch costs 30 s.
     constexpr qint64 clickLimitMs = 500;
@@ -787,9 +905,9 @@ void TestWavPlayer::firstClickDoesNotWaitForFrozenServer()
         player.playWav(tone);
         QTest::qWait(700);
     }
-    const Recording rec = capture.finish();
-    const auto events = rec.events();
-    QVERIFY2(events.size() == 1, qPrintable(QStringLiteral("heard: ") + describe(rec, events)));
+    HeardSequence heard(heardContent(capture.finish().samples));
+    QVERIFY2(heard.whole(monoOf(tone), QStringLiteral("the sound once the server runs again")), qPrintable(heard.failure()));
+    QVERIFY2(heard.end(), qPrintable(heard.failure()));
 #endif
 }
 
