@@ -41,7 +41,7 @@ pulseaudio)
   # stream, and the monitor (recorded at 44,1 kHz) would then carry every sound resampled twice.
   mkdir -p "$runtime/config/pulse"
   printf 'default-sample-rate = 44100\nalternate-sample-rate = 44100\n' >"$runtime/config/pulse/daemon.conf"
-  XDG_CONFIG_HOME=$runtime/config pulseaudio -n --use-pid-file=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
+  PULSE_CONFIG=$runtime/config/pulse/daemon.conf pulseaudio -n --use-pid-file=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
     --load="module-native-protocol-unix socket=$runtime/pulse.sock auth-anonymous=1" \
     --load="module-null-sink sink_name=test rate=44100 norewinds=1" \
     --load="module-always-sink" >"$runtime/pulse.log" 2>&1 &

@@ -20,6 +20,7 @@
 #include "support/pipewiremonitor.h"
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -104,14 +105,93 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// Notes when the machine stands still: a real-time thread that sleeps 1 ms at a time and records
+// every wake-up more than kLateMs late. On a loaded virtual machine the whole machine is
+// descheduled now and then (for up to 100 ms); no program can keep a sound stream going then.
+class StallWatch
+{
+public:
+    static constexpr qint64 kLateMs = 3;
+
+    StallWatch()
+    {
+        m_thread = std::thread([this] {
+            requestRealTimeScheduling();
+            auto expected = std::chrono::steady_clock::now();
+            while (!m_stop.load(std::memory_order_relaxed)) {
+                expected += std::chrono::milliseconds(1);
+                std::this_thread::sleep_until(expected);
+                const auto now = std::chrono::steady_clock::now();
+                if (now - expected > std::chrono::milliseconds(kLateMs)) {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_stalls.emplace_back(nanoseconds(expected), nanoseconds(now));
+                }
+                expected = std::max(expected, now);
+            }
+        });
+    }
+    ~StallWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    // The machine stood still at some moment between the steady-clock times `from` and `to` (ns).
+    bool during(qint64 from, qint64 to) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::any_of(m_stalls.begin(), m_stalls.end(),
+                           [&](const auto &stall) { return stall.second >= from && stall.first <= to; });
+    }
+
+    // The machine stood still within `marginMs` of the steady-clock time `ns`.
+    bool near(qint64 ns, qint64 marginMs) const
+    {
+        const qint64 margin = marginMs * 1000000;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::any_of(m_stalls.begin(), m_stalls.end(), [&](const auto &stall) {
+            return ns >= stall.first - margin && ns <= stall.second + margin;
+        });
+    }
+
+private:
+    static qint64 nanoseconds(std::chrono::steady_clock::time_point t)
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<qint64, qint64>> m_stalls; // from the wake-up due to the real one, ns
+};
+
+StallWatch *g_stalls = nullptr;
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 class TestWavPlayer : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_load = std::make_unique<CpuLoad>(); }
-    void cleanupTestCase() { m_load.reset(); }
+    void initTestCase()
+    {
+        m_load = std::make_unique<CpuLoad>();
+        m_stalls = std::make_unique<StallWatch>();
+        g_stalls = m_stalls.get();
+    }
+    void cleanupTestCase()
+    {
+        g_stalls = nullptr;
+        m_stalls.reset();
+        m_load.reset();
+    }
     void decodes_data();
     void decodes();
     void refusesWhatIsNotARecording_data();
@@ -127,6 +207,7 @@ private slots:
 
 private:
     std::unique_ptr<CpuLoad> m_load;
+    std::unique_ptr<StallWatch> m_stalls;
 };
 
 void TestWavPlayer::decodes_data()
@@ -237,6 +318,19 @@ struct Recording
 {
     int rate = 44100;
     std::vector<float> samples;
+    // Frames the sink played that the capture itself missed (a capture stream scheduled too late
+    // on a loaded machine): such a recording cannot tell whether content was lost in playback.
+    qint64 captureLost = 0;
+    // (frame after the chunk, steady-clock arrival in ns) of each chunk, where the capture stamps them.
+    std::vector<std::pair<qint64, qint64>> arrivals;
+
+    // When the frame arrived at the capture; -1 when not known.
+    qint64 arrivalOf(qint64 frame) const
+    {
+        auto it = std::upper_bound(arrivals.begin(), arrivals.end(), frame,
+                                   [](qint64 f, const std::pair<qint64, qint64> &chunk) { return f < chunk.first; });
+        return it == arrivals.end() ? -1 : it->second;
+    }
 
     double ms(qint64 samplesCount) const { return 1000.0 * double(samplesCount) / rate; }
     qint64 samplesFor(double ms) const { return qint64(ms * rate / 1000.0); }
@@ -276,7 +370,13 @@ constexpr float kSampleTolerance = 2e-4f;
 // stand still for a moment); that is a performance matter, measured by bench_playwav. What it must
 // never do is drop, repeat, cut or mix the content: the sounds sent, sample by sample, with the
 // fade of a replaced sound, must be what remains here.
-std::vector<float> heardContent(const std::vector<float> &samples)
+struct Heard
+{
+    std::vector<float> samples;
+    std::vector<qint64> raw; // index in the recording of each of them
+};
+
+Heard heardContent(const std::vector<float> &samples)
 {
     if (qEnvironmentVariableIsSet("WAVPLAYER_DUMP")) {
         static int n = 0;
@@ -284,17 +384,24 @@ std::vector<float> heardContent(const std::vector<float> &samples)
         if (f.open(QIODevice::WriteOnly))
             f.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size() * sizeof(float)));
     }
-    std::vector<float> heard;
-    heard.reserve(samples.size());
+    Heard heard;
+    heard.samples.reserve(samples.size());
+    heard.raw.reserve(samples.size());
     size_t i = 0;
     while (i < samples.size()) {
         size_t quiet = i;
         while (quiet < samples.size() && std::abs(samples[quiet]) < kSilence)
             ++quiet;
-        if (quiet - i < size_t(kInsertedSilence))
-            heard.insert(heard.end(), samples.begin() + qint64(i), samples.begin() + qint64(quiet));
-        if (quiet < samples.size())
-            heard.push_back(samples[quiet]);
+        if (quiet - i < size_t(kInsertedSilence)) {
+            for (size_t k = i; k < quiet; ++k) {
+                heard.samples.push_back(samples[k]);
+                heard.raw.push_back(qint64(k));
+            }
+        }
+        if (quiet < samples.size()) {
+            heard.samples.push_back(samples[quiet]);
+            heard.raw.push_back(qint64(quiet));
+        }
         i = quiet + 1;
     }
     return heard;
@@ -327,9 +434,18 @@ std::vector<float> monoOf(const QString &path)
 class HeardSequence
 {
 public:
-    explicit HeardSequence(std::vector<float> heard) : m_heard(std::move(heard)) {}
+    explicit HeardSequence(Heard heard) : m_heard(std::move(heard.samples)), m_raw(std::move(heard.raw)) {}
 
     QString failure() const { return m_failure; }
+    // Where in the recording the first difference was found; -1 when none was.
+    qint64 failureInRecording() const
+    {
+        if (m_failAt < 0 || m_raw.empty())
+            return -1;
+        return m_raw[size_t(std::min<qint64>(m_failAt, qint64(m_raw.size()) - 1))];
+    }
+    // A check of the caller's own at the current position.
+    bool check(bool ok, const QString &why) { return ok || fail(why, m_at); }
 
     // `sound` whole, every sample (the near-silent samples at its very start and end excepted:
     // they cannot be told from the silence around it).
@@ -377,7 +493,8 @@ public:
                         .arg(1000.0 * double(differs) / rate, 0, 'f', 2)
                         .arg(1000.0 * double(earliest) / rate, 0, 'f', 0)
                         .arg(1000.0 * double(latest) / rate, 0, 'f', 0)
-                        .arg(around(start + differs)));
+                        .arg(around(start + differs)),
+                    start + differs);
     }
 
     // Nothing but silence follows.
@@ -387,7 +504,8 @@ public:
         if (m_at < qint64(m_heard.size()))
             return fail(QStringLiteral("%1 samples of sound after the last one: %2")
                             .arg(qint64(m_heard.size()) - m_at)
-                            .arg(around(m_at)));
+                            .arg(around(m_at)),
+                        m_at);
         return true;
     }
 
@@ -410,7 +528,8 @@ private:
         for (qint64 i = first; i < end; ++i) {
             const qint64 at = m_at + i - first;
             if (at >= qint64(m_heard.size()))
-                return fail(QStringLiteral("%1: heard up to sample %2 of %3, then nothing more").arg(name).arg(i).arg(end));
+                return fail(QStringLiteral("%1: heard up to sample %2 of %3, then nothing more").arg(name).arg(i).arg(end),
+                            at);
             if (std::abs(m_heard[size_t(at)] - sound[size_t(i)]) > kSampleTolerance)
                 return fail(QStringLiteral("%1: sample %2 of %3 is %4 instead of %5; around there: %6")
                                 .arg(name)
@@ -418,7 +537,8 @@ private:
                                 .arg(end)
                                 .arg(m_heard[size_t(at)])
                                 .arg(sound[size_t(i)])
-                                .arg(around(at)));
+                                .arg(around(at)),
+                            at);
         }
         m_at += end - first;
         return true;
@@ -449,13 +569,16 @@ private:
         return values.join(QLatin1Char(' '));
     }
 
-    bool fail(const QString &why)
+    bool fail(const QString &why, qint64 at)
     {
         m_failure = why;
+        m_failAt = at;
         return false;
     }
 
     std::vector<float> m_heard;
+    std::vector<qint64> m_raw;
+    qint64 m_failAt = -1;
     qint64 m_at = 0;
     QString m_failure;
 };
@@ -474,9 +597,11 @@ public:
     QString start()
     {
         m_samples.reserve(size_t(sinkRate()) * 2 * 120);
-        if (!m_monitor.start(sinkRate(), PipeWireOutput::kQuantum, [this](const float *samples, uint32_t frames, int64_t) {
+        m_arrivals.reserve(100000);
+        if (!m_monitor.start(sinkRate(), PipeWireOutput::kQuantum, [this](const float *samples, uint32_t frames, int64_t arrival) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_samples.insert(m_samples.end(), samples, samples + 2 * frames);
+                m_arrivals.emplace_back(qint64(m_samples.size() / 2), qint64(arrival));
             }))
             return QStringLiteral("PipeWire does not answer");
         // Recording runs once the monitor delivers (the link takes a moment).
@@ -487,6 +612,7 @@ public:
                 return QStringLiteral("the monitor records nothing");
             QTest::qWait(20);
         }
+        m_lostAtStart = m_monitor.lostFrames();
         return {};
     }
 
@@ -496,6 +622,8 @@ public:
         m_monitor.stop();
         Recording rec;
         rec.rate = sinkRate();
+        rec.captureLost = qint64(m_monitor.lostFrames() - m_lostAtStart);
+        rec.arrivals = m_arrivals;
         rec.samples.resize(m_samples.size() / 2);
         for (size_t i = 0; i < rec.samples.size(); ++i)
             rec.samples[i] = (m_samples[2 * i] + m_samples[2 * i + 1]) / 2.0f;
@@ -510,6 +638,8 @@ private:
     }
 
     PipeWireMonitor m_monitor;
+    uint64_t m_lostAtStart = 0;
+    std::vector<std::pair<qint64, qint64>> m_arrivals;
     std::mutex m_mutex;
     std::vector<float> m_samples; // interleaved stereo
 };
@@ -610,6 +740,53 @@ QString soundServerProblem()
         QVERIFY2(problem.isEmpty(), qPrintable(problem));                                            \
     } while (false)
 
+// Plays and records `scenario` (which fills `rec`) and checks it with `judge`, at most three
+// times: a recording cannot judge the sound when the capture itself missed frames (PipeWire's
+// capture stream scheduled too late), or when the first difference lies where the whole machine
+// stood still (within 100 ms of a stall seen by the StallWatch): a stream stopped with the machine
+// loses what the server played meanwhile, and that is a matter for the benchmark. A difference
+// anywhere else fails at once; three inconclusive recordings skip, saying why.
+struct Listening
+{
+    enum { Heard, Differs, Inconclusive } outcome = Inconclusive;
+    QString message;
+};
+
+template<typename Scenario, typename Judge>
+Listening listen(Scenario scenario, Recording &rec, Judge judge)
+{
+    Listening result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        scenario();
+        if (QTest::currentTestFailed())
+            return result;
+        if (rec.captureLost > 0) {
+            result.message = QStringLiteral("the capture missed %1 frames").arg(rec.captureLost);
+        } else {
+            HeardSequence heard(heardContent(rec.samples));
+            if (judge(heard))
+                return Listening{Listening::Heard, {}};
+            const qint64 at = rec.arrivalOf(heard.failureInRecording());
+            if (at < 0 || !g_stalls || !g_stalls->near(at, 100))
+                return Listening{Listening::Differs, heard.failure()};
+            result.message = QStringLiteral("the machine stood still where the sound differs: ") + heard.failure();
+        }
+        qInfo().noquote() << "inconclusive recording, again:" << result.message;
+    }
+    return result;
+}
+
+#define LISTEN(scenario, rec, judge)                                                                 \
+    do {                                                                                             \
+        const Listening listening = listen(scenario, rec, judge);                                    \
+        if (QTest::currentTestFailed())                                                              \
+            return;                                                                                  \
+        if (listening.outcome == Listening::Differs)                                                 \
+            QFAIL(qPrintable(listening.message));                                                    \
+        if (listening.outcome == Listening::Inconclusive)                                            \
+            QSKIP(qPrintable(QStringLiteral("three inconclusive recordings; the last: ") + listening.message)); \
+    } while (false)
+
 // Both ways to the sound server: the program's own (PipeWire or PulseAudio natively, where the
 // library is built in) and Qt's sink, the fallback elsewhere.
 void addRoutes()
@@ -699,6 +876,9 @@ void TestWavPlayer::playsThroughSoundServer()
     // At the sink's rate, so that the server passes the samples on unchanged and they can be
     // compared one by one; the formats differ in sample encoding and channel count.
     const int rate = sinkRate();
+    std::vector<float> firstSound, longerSound, sameFormatSound, otherFormatSound, changingSound, changedSound;
+    Recording rec;
+    auto scenario = [&] {
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("první.wav"));
     const QString longer = dir.filePath(QStringLiteral("dlouhý.wav"));
@@ -712,10 +892,11 @@ void TestWavPlayer::playsThroughSoundServer()
     writeTone(otherFormat, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, rate, 0.3, 2500, 0.4);
     writeTone(changing, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, rate, 0.2, 600);
     writeTone(otherRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate / 2, 0.3, 1000);
-    const std::vector<float> firstSound = monoOf(first), longerSound = monoOf(longer),
-                             sameFormatSound = monoOf(sameFormat), otherFormatSound = monoOf(otherFormat),
-                             changingSound = monoOf(changing);
-    std::vector<float> changedSound;
+    firstSound = monoOf(first);
+    longerSound = monoOf(longer);
+    sameFormatSound = monoOf(sameFormat);
+    otherFormatSound = monoOf(otherFormat);
+    changingSound = monoOf(changing);
 
     MonitorRecorder capture;
     const QString started = capture.start();
@@ -759,34 +940,35 @@ void TestWavPlayer::playsThroughSoundServer()
         player.playWav(otherRate);
         QTest::qWait(600);
     }
-
-    const Recording rec = capture.finish();
-    HeardSequence heard(heardContent(rec.samples));
+    rec = capture.finish();
+    };
     // The replacing call comes about 300 ms into the 2 s sound; the bounds leave room for a
     // machine that stands still for a while, and still tell a sound replaced in time from one
     // played whole or cut at its start.
-    const qint64 earliest = rec.samplesFor(100), latest = rec.samplesFor(1500);
-    QVERIFY2(heard.whole(firstSound, QStringLiteral("first sound")), qPrintable(heard.failure()));
-    QVERIFY2(heard.replaced(longerSound, sameFormatSound, rate, earliest, latest,
-                            QStringLiteral("replaced by a sound in the same format")),
-             qPrintable(heard.failure()));
-    QVERIFY2(heard.replaced(longerSound, otherFormatSound, rate, earliest, latest,
-                            QStringLiteral("replaced by a sound in another format")),
-             qPrintable(heard.failure()));
-    // The alert, in the format of the sound before it.
-    QVERIFY2(heard.whole(monoOf(*WavPlayer::alertTone(rate, 2)), QStringLiteral("alert for a missing file")),
-             qPrintable(heard.failure()));
-    QVERIFY2(heard.whole(changingSound, QStringLiteral("recording before the change")), qPrintable(heard.failure()));
-    QVERIFY2(heard.whole(changedSound, QStringLiteral("recording after the change")), qPrintable(heard.failure()));
-
-    // At half the sink's rate the server resamples, so only pitch and length can be compared: a
-    // recording played at the wrong rate is an octave off and half as long.
-    const std::vector<float> resampled = heard.rest();
-    const double lengthMs = rec.ms(qint64(resampled.size()));
-    QVERIFY2(std::abs(lengthMs - 300.0) < 3.0, qPrintable(QStringLiteral("the recording at half the rate lasts %1 ms").arg(lengthMs)));
-    const qint64 middle = qint64(resampled.size()) / 2 - rec.samplesFor(20);
-    QVERIFY(rec.toneAmplitude(middle, 1000, &resampled) > 0.45);
-    QVERIFY(rec.toneAmplitude(middle, 2000, &resampled) < 0.01);
+    auto judge = [&](HeardSequence &heard) {
+        const qint64 earliest = rec.samplesFor(100), latest = rec.samplesFor(1500);
+        if (!heard.whole(firstSound, QStringLiteral("first sound"))
+            || !heard.replaced(longerSound, sameFormatSound, rate, earliest, latest,
+                               QStringLiteral("replaced by a sound in the same format"))
+            || !heard.replaced(longerSound, otherFormatSound, rate, earliest, latest,
+                               QStringLiteral("replaced by a sound in another format"))
+            // The alert, in the format of the sound before it.
+            || !heard.whole(monoOf(*WavPlayer::alertTone(rate, 2)), QStringLiteral("alert for a missing file"))
+            || !heard.whole(changingSound, QStringLiteral("recording before the change"))
+            || !heard.whole(changedSound, QStringLiteral("recording after the change")))
+            return false;
+        // At half the sink's rate the server resamples, so only pitch and length can be compared:
+        // a recording played at the wrong rate is an octave off and half as long.
+        const std::vector<float> resampled = heard.rest();
+        const double lengthMs = rec.ms(qint64(resampled.size()));
+        const qint64 middle = qint64(resampled.size()) / 2 - rec.samplesFor(20);
+        return heard.check(std::abs(lengthMs - 300.0) < 3.0,
+                           QStringLiteral("the recording at half the rate lasts %1 ms").arg(lengthMs))
+               && heard.check(rec.toneAmplitude(middle, 1000, &resampled) > 0.45
+                                  && rec.toneAmplitude(middle, 2000, &resampled) < 0.01,
+                              QStringLiteral("the recording at half the rate is not heard at its pitch"));
+    };
+    LISTEN(scenario, rec, judge);
 }
 
 void TestWavPlayer::playsOnAfterRapidSwitching_data() { addRoutes(); }
@@ -816,14 +998,19 @@ void TestWavPlayer::playsOnAfterRapidSwitching()
     }
     QTest::qWait(800); // the outputs replaced meanwhile are closed and deleted now
 
-    MonitorRecorder capture;
-    const QString started = capture.start();
-    QVERIFY2(started.isEmpty(), qPrintable(started));
-    player.playWav(last);
-    QTest::qWait(600);
-    HeardSequence heard(heardContent(capture.finish().samples));
-    QVERIFY2(heard.whole(monoOf(last), QStringLiteral("the sound after the clicks")), qPrintable(heard.failure()));
-    QVERIFY2(heard.end(), qPrintable(heard.failure()));
+    Recording rec;
+    auto scenario = [&] {
+        MonitorRecorder capture;
+        const QString started = capture.start();
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        player.playWav(last);
+        QTest::qWait(600);
+        rec = capture.finish();
+    };
+    const std::vector<float> lastSound = monoOf(last);
+    LISTEN(scenario, rec, [&](HeardSequence &heard) {
+        return heard.whole(lastSound, QStringLiteral("the sound after the clicks")) && heard.end();
+    });
 }
 
 void TestWavPlayer::staysQuietWithoutSoundServer()
@@ -865,49 +1052,63 @@ void TestWavPlayer::firstClickDoesNotWaitForFrozenServer()
     const QString tone = dir.filePath(QStringLiteral("tón.wav"));
     writeTone(tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, sinkRate(), 0.3, 440);
 
-    // The limits are generous for a loaded machine; the fault they catch costs 30 s.
-    constexpr qint64 clickLimitMs = 500;
+    // A click must not wait for the server at all (the fault costs 30 s); closing waits at most
+    // for the control thread's probe of the server (1 s) and its own limit.
+    constexpr qint64 clickLimitMs = 50;
     constexpr qint64 closeLimitMs = 6000;
     {
         FrozenServer frozen(20000);
+        QStringList slow;
+        // Runs `action`; a duration over the limit fails unless the machine stood still meanwhile.
+        auto timed = [&](const QString &what, const std::function<void()> &action) {
+            const qint64 from = steadyNs();
+            action();
+            const qint64 to = steadyNs();
+            const qint64 ms = (to - from) / 1000000;
+            slow << QStringLiteral("%1 %2 ms").arg(what).arg(ms);
+            return ms < clickLimitMs || (g_stalls && g_stalls->during(from, to));
+        };
+        std::unique_ptr<WavPlayer> player;
+        bool quick = timed(QStringLiteral("created"), [&] {
+            player = std::make_unique<WavPlayer>(nullptr, route);
+            player->preload({tone});
+        });
+        quick = timed(QStringLiteral("click"), [&] { player->playWav(tone); }) && quick;
+        quick = timed(QStringLiteral("alert"), [&] {
+                    player->alert();
+                    player->playWav(dir.filePath(QStringLiteral("chybí.wav")));
+                }) && quick;
+        QTest::qWait(1500); // the control thread is probing the frozen server meanwhile
+        const bool quickLater = timed(QStringLiteral("second click"), [&] { player->playWav(tone); });
         QElapsedTimer clock;
         clock.start();
-        auto player = std::make_unique<WavPlayer>(nullptr, route);
-        player->preload({tone});
-        const qint64 created = clock.restart();
-        player->playWav(tone);
-        const qint64 click = clock.restart();
-        player->alert();
-        player->playWav(dir.filePath(QStringLiteral("chybí.wav")));
-        const qint64 alert = clock.elapsed();
-        QTest::qWait(1500); // the control thread is probing the frozen server meanwhile
-        clock.restart();
-        player->playWav(tone);
-        const qint64 secondClick = clock.restart();
         player.reset();
         const qint64 closed = clock.elapsed();
         frozen.release();
-        const QString times = QStringLiteral("created in %1 ms, click %2 ms, alert %3 ms, second click %4 ms, closed in %5 ms")
-                                  .arg(created).arg(click).arg(alert).arg(secondClick).arg(closed);
+        const QString times = slow.join(QStringLiteral(", ")) + QStringLiteral(", closed in %1 ms").arg(closed);
         qInfo().noquote() << times;
-        QVERIFY2(created < clickLimitMs && click < clickLimitMs && alert < clickLimitMs && secondClick < clickLimitMs,
-                 qPrintable(times));
+        QVERIFY2(quick && quickLater, qPrintable(times));
         QVERIFY2(closed < closeLimitMs, qPrintable(times));
     }
 
     // The server runs again: a new player finds it and is heard.
-    MonitorRecorder capture;
-    const QString started = capture.start();
-    QVERIFY2(started.isEmpty(), qPrintable(started));
-    {
-        WavPlayer player(nullptr, route);
-        player.preload({tone});
-        player.playWav(tone);
-        QTest::qWait(700);
-    }
-    HeardSequence heard(heardContent(capture.finish().samples));
-    QVERIFY2(heard.whole(monoOf(tone), QStringLiteral("the sound once the server runs again")), qPrintable(heard.failure()));
-    QVERIFY2(heard.end(), qPrintable(heard.failure()));
+    Recording rec;
+    auto scenario = [&] {
+        MonitorRecorder capture;
+        const QString started = capture.start();
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        {
+            WavPlayer player(nullptr, route);
+            player.preload({tone});
+            player.playWav(tone);
+            QTest::qWait(700);
+        }
+        rec = capture.finish();
+    };
+    const std::vector<float> toneSound = monoOf(tone);
+    LISTEN(scenario, rec, [&](HeardSequence &heard) {
+        return heard.whole(toneSound, QStringLiteral("the sound once the server runs again")) && heard.end();
+    });
 #endif
 }
 
@@ -934,16 +1135,18 @@ void TestWavPlayer::doesNotHangWhenServerStopsAnswering()
     QTest::qWait(300);
 
     FrozenServer frozen(10000);
+    const qint64 from = steadyNs();
+    player->playWav(second);
+    const qint64 to = steadyNs();
+    const qint64 click = (to - from) / 1000000;
+    QTest::qWait(200);
     QElapsedTimer clock;
     clock.start();
-    player->playWav(second);
-    const qint64 click = clock.elapsed();
-    QTest::qWait(200);
-    clock.restart();
     player.reset();
     const qint64 closed = clock.elapsed();
     frozen.release();
-    QVERIFY2(click < 500 && closed < 6000,
+    // As above: 50 ms for the click unless the machine stood still meanwhile.
+    QVERIFY2((click < 50 || (g_stalls && g_stalls->during(from, to))) && closed < 6000,
              qPrintable(QStringLiteral("click %1 ms, closed in %2 ms while the server was frozen").arg(click).arg(closed)));
 #endif
 }

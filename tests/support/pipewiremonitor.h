@@ -10,6 +10,7 @@
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -91,22 +92,40 @@ public:
         m_context = nullptr;
     }
 
+    // Frames the sink played that this recording missed, so far.
+    uint64_t lostFrames() const { return m_lostFrames.load(); }
+
 private:
     void process()
     {
         const int64_t arrival = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                     std::chrono::steady_clock::now().time_since_epoch())
                                     .count();
-        pw_buffer *buffer = pw_stream_dequeue_buffer(m_stream);
-        if (!buffer)
-            return;
-        const spa_data &data = buffer->buffer->datas[0];
-        if (data.data && data.chunk && data.chunk->size > 0)
-            m_chunk(reinterpret_cast<const float *>(static_cast<const char *>(data.data) + data.chunk->offset),
-                    data.chunk->size / uint32_t(2 * sizeof(float)), arrival);
-        pw_stream_queue_buffer(m_stream, buffer);
+        // Every buffer waiting: after a late wake-up several are, and one taken per call would let
+        // the queue fill up until the server has nowhere to put what the sink plays.
+        // The graph's clock runs on by what each cycle played; when it ran further than what
+        // arrived here, this stream was too late for some cycles and what the sink played then
+        // is missing from the recording.
+        pw_time time{};
+        if (pw_stream_get_time_n(m_stream, &time, sizeof time) == 0 && time.ticks > 0) {
+            if (m_lastTicks > 0 && m_lastFrames > 0 && time.ticks > m_lastTicks + m_lastFrames)
+                m_lostFrames += time.ticks - m_lastTicks - m_lastFrames;
+            m_lastTicks = time.ticks;
+        }
+        m_lastFrames = 0;
+        while (pw_buffer *buffer = pw_stream_dequeue_buffer(m_stream)) {
+            m_lastFrames += buffer->buffer->datas[0].chunk ? buffer->buffer->datas[0].chunk->size / 8 : 0;
+            const spa_data &data = buffer->buffer->datas[0];
+            if (data.data && data.chunk && data.chunk->size > 0)
+                m_chunk(reinterpret_cast<const float *>(static_cast<const char *>(data.data) + data.chunk->offset),
+                        data.chunk->size / uint32_t(2 * sizeof(float)), arrival);
+            pw_stream_queue_buffer(m_stream, buffer);
+        }
     }
 
+    std::atomic<uint64_t> m_lostFrames{0};
+    uint64_t m_lastTicks = 0;
+    uint64_t m_lastFrames = 0;
     Chunk m_chunk;
     pw_thread_loop *m_loop = nullptr;
     pw_context *m_context = nullptr;
