@@ -153,6 +153,17 @@ public:
         return qint64(m_samples.size());
     }
 
+    // Frames the sink played that the capture missed (PipeWire's capture stream scheduled too late;
+    // parec's server-side queue loses nothing): dropouts counted there may be the capture's own.
+    qint64 lostFrames() const
+    {
+#ifdef HAVE_PIPEWIRE
+        if (kPipeWire)
+            return qint64(m_native.lostFrames());
+#endif
+        return 0;
+    }
+
     // After stop(): the mono samples and the chunk stamps.
     const std::vector<float> &samples() const { return m_samples; }
     const std::vector<Chunk> &chunks() const { return m_chunks; }
@@ -471,6 +482,7 @@ bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB,
                 route == WavPlayer::Route::QtSink ? "Qt's sink" : "program route",
                 kind ? qPrintable(audioOutputName(*kind)) : "no output", kRounds, kRounds, kCaptureRate,
                 chunkFrames.empty() ? 0.0 : 1000.0 * chunkFrames[chunkFrames.size() / 2] / rate);
+    std::printf("%-58s %lld frames\n", "the capture itself missed (whole run)", (long long)capture.lostFrames());
     returnTime.print("playWav returns (preloaded recording)");
     const char *states[] = {"idle", "busy"};
     const std::vector<Round> *sets[] = {&idleRounds, &loadedRounds};

@@ -378,6 +378,8 @@ struct Heard
 
 Heard heardContent(const std::vector<float> &samples)
 {
+    // With WAVPLAYER_DUMP=<folder>, every recording judged is kept there as capture-<n>.f32 (raw
+    // 32-bit float mono at the sink's rate), to look at what was heard when a check fails.
     if (qEnvironmentVariableIsSet("WAVPLAYER_DUMP")) {
         static int n = 0;
         QFile f(QStringLiteral("%1/capture-%2.f32").arg(qEnvironmentVariable("WAVPLAYER_DUMP")).arg(n++));
