@@ -138,8 +138,12 @@ bool PulseOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
     auto stream = open(formatOf(*audio));
     if (!stream)
         return false;
-    const qint64 delay =
-        current ? untilSilent * audio->sampleRate / std::max(1, current->format.sampleRate) : 0;
+    // The old stream's silence is computed from an estimate of where the server reads, which runs
+    // ahead when the server is held up on a loaded machine: a little more silence keeps the two
+    // sounds from overlapping (seen as 1 ms of the fade's tail under the new sound).
+    const qint64 delay = current ? untilSilent * audio->sampleRate / std::max(1, current->format.sampleRate)
+                                       + framesFor(kFormatChangeGapMs, audio->sampleRate)
+                                 : 0;
     stream->mixer.play(audio, delay);
     stream->padLeft = framesFor(kTailPadMs, audio->sampleRate);
     m_streams.push_back(std::move(stream));

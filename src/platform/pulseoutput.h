@@ -29,6 +29,9 @@ public:
     // rewrite come too late now and then, which shows as a small step in the old sound.
     static constexpr int kRequestMs = 2;
     static constexpr int kRewriteMarginMs = 4;
+    // Silence added between a faded sound and its replacement in another format (on another
+    // stream), so that they never overlap.
+    static constexpr int kFormatChangeGapMs = 10;
 
     // The output on `connection` (which it keeps).
     explicit PulseOutput(std::unique_ptr<PulseConnection> connection, int queueMs = kQueueMs);

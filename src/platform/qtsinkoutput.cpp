@@ -129,7 +129,8 @@ bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
         // The other sink waits until this one has played what it holds and faded out.
         current->mixer.stop();
         const qint64 untilSilent = queuedFrames(*current) + current->mixer.fadeFrames();
-        delay = untilSilent * audio->sampleRate / current->format.sampleRate();
+        delay = untilSilent * audio->sampleRate / current->format.sampleRate()
+                + qint64(audio->sampleRate) * kFormatChangeGapMs / 1000;
         current->retiring = true;
     }
     next->mixer.play(audio, delay);

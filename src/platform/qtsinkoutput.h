@@ -28,6 +28,10 @@ public:
     // The queue asked of the sink. With a PulseAudio null sink on a two-core virtual machine, 10
     // and 15 ms dropped out several times a minute, 30 and 50 ms now and then; 60 ms played clean.
     static constexpr int kBufferMs = 60;
+    // Silence added between a faded sound and its replacement in another format (on another
+    // sink): what a sink holds beyond its queue (the server's own latency) is not known here, and
+    // the two sounds must never overlap.
+    static constexpr int kFormatChangeGapMs = 30;
 
     // Null when Qt sees no audio output device (asking may take as long as the system's audio
     // layer needs: call it off the window thread).

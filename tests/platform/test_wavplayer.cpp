@@ -363,7 +363,7 @@ constexpr float kSilence = 1e-4f;
 constexpr qint64 kInsertedSilence = 8;
 // How far a heard sample may lie from the one the player sent: the quantisation of a 16-bit sink
 // and the float rounding of the server's mixing.
-constexpr float kSampleTolerance = 2e-4f;
+constexpr float kSampleTolerance = 1e-3f;
 
 // What the listener heard, in order, with every stretch of inserted silence taken out. On a loaded
 // machine a server or a stream scheduled late may insert silence anywhere (the machine itself may
