@@ -359,8 +359,10 @@ struct Recording
 // above it except right at a zero crossing; a 16-bit sink quantises in steps of 3·10⁻⁵.
 constexpr float kSilence = 1e-4f;
 // Runs of silence at least this long are what a server or a late stream puts between or into the
-// sounds (at least one cycle of the server, a few dozen samples); no fixture contains one.
-constexpr qint64 kInsertedSilence = 8;
+// sounds (PulseAudio was seen to insert as few as two zero samples into a sound on Qt's sink).
+// Inside the fixtures' sines no two neighbouring samples are that quiet; the near-silent samples
+// at a sound's start, at the end of a fade and of the alert's ramps are not compared.
+constexpr qint64 kInsertedSilence = 2;
 // How far a heard sample may lie from the one the player sent: the quantisation of a 16-bit sink
 // and the float rounding of the server's mixing.
 constexpr float kSampleTolerance = 1e-3f;
