@@ -77,11 +77,14 @@ bool PulseOutput::feed(Stream &stream)
 
 bool PulseOutput::rewrite(Stream &stream, const std::shared_ptr<const DecodedAudio> &audio)
 {
-    const std::optional<qint64> read = stream.pulse->readPosition();
+    qint64 roundTripUs = 0;
+    const std::optional<qint64> read = stream.pulse->readPosition(&roundTripUs);
     if (!read)
         return false;
     const qint64 written = stream.pulse->writePosition();
-    const qint64 target = *read + framesFor(kRewriteMarginMs, stream.format.sampleRate);
+    const qint64 marginUs = kRewriteMarginUs + std::min<qint64>(roundTripUs, kMaxRoundTripUs);
+    const qint64 margin = marginUs * stream.format.sampleRate / 1000000;
+    const qint64 target = *read + margin;
     if (target >= written)
         return false;
     // The last state from before the target.
@@ -96,6 +99,7 @@ bool PulseOutput::rewrite(Stream &stream, const std::shared_ptr<const DecodedAud
     mixer.play(audio);
     stream.snapshots.erase(it + 1, stream.snapshots.end());
     stream.snapshots.push_back(Snapshot{target, mixer});
+    stream.rewriteMargin = margin;
     stream.mixer = mixer;
     stream.padLeft = framesFor(kTailPadMs, stream.format.sampleRate);
     const qint64 back = written - target;
@@ -127,7 +131,7 @@ bool PulseOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
     qint64 untilSilent = 0; // seconds × rate of the old stream
     if (current) {
         if (rewrite(*current, nullptr)) {
-            untilSilent = framesFor(kRewriteMarginMs, current->format.sampleRate) + current->mixer.fadeFrames();
+            untilSilent = current->rewriteMargin + current->mixer.fadeFrames();
         } else {
             current->mixer.stop();
             untilSilent = queuedFrames(*current) + current->mixer.fadeFrames();

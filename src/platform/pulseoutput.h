@@ -24,11 +24,15 @@ class PulseOutput : public AudioOutput
 {
 public:
     static constexpr int kQueueMs = 300;
-    // The server asks for more in steps of kRequestMs, and its sink renders that far ahead; the
-    // rewrite starts kRewriteMarginMs after the frame being read. A shorter margin lets the
-    // rewrite come too late now and then, which shows as a small step in the old sound.
-    static constexpr int kRequestMs = 2;
-    static constexpr int kRewriteMarginMs = 4;
+    // The server asks for more in steps of kRequestMs, and its sink renders up to that far ahead
+    // of the frame it reports. The rewrite starts kRewriteMarginUs plus the round trip of the
+    // position query after the frame being read: the write takes about as long to reach the
+    // server's reading thread as the query's answer took, and a busy server answers slowly. A
+    // rewrite that arrives after the server has read past its start shows as a step in the old
+    // sound (a click), so the margin grows with the measured delay rather than being guessed.
+    static constexpr int kRequestMs = 1;
+    static constexpr int kRewriteMarginUs = 1500;
+    static constexpr int kMaxRoundTripUs = 20000;
     // Silence added between a faded sound and its replacement in another format (on another
     // stream), so that they never overlap.
     static constexpr int kFormatChangeGapMs = 10;
@@ -56,6 +60,7 @@ private:
         SoundMixer mixer;
         std::deque<Snapshot> snapshots;
         qint64 padLeft = 0; // frames of silence still to write after the mixer fell silent
+        qint64 rewriteMargin = 0; // frames between the frame read and the last rewrite's start
         bool retiring = false;
         QElapsedTimer sinceWrite;
         std::vector<float> buffer;

@@ -2,6 +2,8 @@
 
 #include "platform/audiooutput.h"
 
+#include <QElapsedTimer>
+
 #include <pulse/pulseaudio.h>
 
 #include <memory>
@@ -233,10 +235,12 @@ bool PulseStream::write(const float *frames, qint64 count, qint64 seek)
     return true;
 }
 
-std::optional<qint64> PulseStream::readPosition()
+std::optional<qint64> PulseStream::readPosition(qint64 *roundTripUs)
 {
     pa_threaded_mainloop *loop = m_connection->m_loop;
     Lock lock(loop);
+    QElapsedTimer asked;
+    asked.start();
     struct Update
     {
         bool done = false;
@@ -261,6 +265,8 @@ std::optional<qint64> PulseStream::readPosition()
     pa_operation_unref(operation);
     if (!answered || !update.ok)
         return std::nullopt;
+    if (roundTripUs)
+        *roundTripUs = asked.nsecsElapsed() / 1000;
     const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
     if (!timing || timing->read_index_corrupt)
         return std::nullopt;

@@ -366,6 +366,10 @@ constexpr qint64 kInsertedSilence = 2;
 // How far a heard sample may lie from the one the player sent: the quantisation of a 16-bit sink
 // and the float rounding of the server's mixing.
 constexpr float kSampleTolerance = 1e-3f;
+// The last part of a fade, where the faded sound's peak is below this, is not compared sample by
+// sample: there neighbouring samples near a zero crossing fall below kSilence and are taken out
+// with the inserted silence. What is left of it may only be that quiet.
+constexpr float kFadeTail = 2e-3f;
 
 // What the listener heard, in order, with every stretch of inserted silence taken out. On a loaded
 // machine a server or a stream scheduled late may insert silence anywhere (the machine itself may
@@ -488,6 +492,8 @@ public:
                 continue;
             if (const qint64 audible = fadeMatches(old, start + k, k, fade); audible >= 0) {
                 m_at = start + k + audible;
+                while (m_at < qint64(m_heard.size()) && std::abs(m_heard[size_t(m_at)]) < kFadeTail)
+                    ++m_at;
                 return whole(replacing, name + QStringLiteral(" (the replacing sound)"));
             }
         }
@@ -552,8 +558,11 @@ private:
     // ones may have been taken for silence. Returns how many were compared, or -1.
     qint64 fadeMatches(const std::vector<float> &old, qint64 at, qint64 k, qint64 fade) const
     {
+        float peak = 0.0f;
+        for (qint64 i = 0; i < fade; ++i)
+            peak = std::max(peak, std::abs(old[size_t(k + i)]));
         qint64 audible = fade;
-        while (audible > 0 && std::abs(old[size_t(k + audible - 1)] * SoundMixer::fadeGain(audible - 1, fade)) < kSilence)
+        while (audible > 0 && peak * SoundMixer::fadeGain(audible - 1, fade) < kFadeTail)
             --audible;
         for (qint64 i = 0; i < audible; ++i) {
             if (at + i >= qint64(m_heard.size()))
