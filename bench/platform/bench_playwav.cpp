@@ -36,6 +36,7 @@
 
 #include <sndfile.h>
 #ifdef HAVE_PIPEWIRE
+#include "platform/pipewireoutput.h"
 #include "support/pipewiremonitor.h"
 #endif
 
@@ -445,18 +446,32 @@ bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB,
     player.playWav(silence); // opens the output once, as the first click of a session would
     wait(600);
 
+    // The PipeWire output counts the cycles its own streams missed while sounding: dropouts of
+    // the player, as against gaps of the capture.
+    quint64 ownMissed[4] = {}; // before the idle rounds, after them, after the busy ones, after 60 s
+    auto ownMissedNow = [] {
+#ifdef HAVE_PIPEWIRE
+        return PipeWireOutput::framesMissedWhileSounding();
+#else
+        return quint64(0);
+#endif
+    };
     Figures returnTime;
+    ownMissed[0] = ownMissedNow();
     const std::vector<Round> idleRounds = playRounds(player, toneA, toneB, silence, returnTime);
+    ownMissed[1] = ownMissedNow();
     std::vector<Round> loadedRounds;
     qint64 callLong = 0;
     {
         CpuLoad load;
         wait(300);
         loadedRounds = playRounds(player, toneA, toneB, silence, returnTime);
+        ownMissed[2] = ownMissedNow();
         wait(300);
         callLong = nowNs();
         player.playWav(longTone);
         wait(kLongSeconds * 1000 + 300);
+        ownMissed[3] = ownMissedNow();
     }
     wait(300);
     capture.stop();
@@ -483,6 +498,11 @@ bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB,
                 kind ? qPrintable(audioOutputName(*kind)) : "no output", kRounds, kRounds, kCaptureRate,
                 chunkFrames.empty() ? 0.0 : 1000.0 * chunkFrames[chunkFrames.size() / 2] / rate);
     std::printf("%-58s %lld frames\n", "the capture itself missed (whole run)", (long long)capture.lostFrames());
+    if (kPipeWire && kind == AudioOutput::Kind::PipeWire)
+        std::printf("%-58s idle rounds %llu, busy rounds %llu, %d s busy %llu frames\n",
+                    "the player's streams missed while sounding",
+                    (unsigned long long)(ownMissed[1] - ownMissed[0]), (unsigned long long)(ownMissed[2] - ownMissed[1]),
+                    kLongSeconds, (unsigned long long)(ownMissed[3] - ownMissed[2]));
     returnTime.print("playWav returns (preloaded recording)");
     const char *states[] = {"idle", "busy"};
     const std::vector<Round> *sets[] = {&idleRounds, &loadedRounds};

@@ -63,6 +63,8 @@ struct PipeWireOutput::Stream
     // callback holds its sound back and renders silence.
     std::atomic<bool> linked{false};
     int linkedCycles = 0; // the callback's own: cycles run since the link turned active
+    uint64_t lastTicks = 0; // the callback's own: the graph's clock at the last cycle, and the
+    uint64_t lastFrames = 0; // frames given then
 };
 
 // Watches the links of the graph for those that leave one of this output's streams, and marks
@@ -110,9 +112,21 @@ struct PipeWireOutput::LinkWatch
 
 namespace {
 
+std::atomic<quint64> g_missedWhileSounding{0};
+
 void onProcess(void *data)
 {
     auto *s = static_cast<PipeWireOutput::Stream *>(data);
+    // The graph's clock ran further than this stream gave at its last cycle: cycles went by
+    // without it, and if it was sounding then, the listener heard a gap.
+    pw_time time{};
+    if (pw_stream_get_time_n(s->stream, &time, sizeof time) == 0 && time.ticks > 0) {
+        if (s->lastTicks > 0 && s->lastFrames > 0 && time.ticks > s->lastTicks + s->lastFrames
+            && s->sounding.load(std::memory_order_relaxed))
+            g_missedWhileSounding.fetch_add(time.ticks - s->lastTicks - s->lastFrames, std::memory_order_relaxed);
+        s->lastTicks = time.ticks;
+    }
+    s->lastFrames = 0;
     pw_buffer *buffer = pw_stream_dequeue_buffer(s->stream);
     if (!buffer)
         return;
@@ -155,6 +169,7 @@ void onProcess(void *data)
     spa->datas[0].chunk->offset = 0;
     spa->datas[0].chunk->stride = int32_t(stride);
     spa->datas[0].chunk->size = frames * stride;
+    s->lastFrames = frames;
     pw_stream_queue_buffer(s->stream, buffer);
 }
 
@@ -464,4 +479,9 @@ bool PipeWireOutput::busy() const
 bool PipeWireOutput::healthy() const
 {
     return !(m_coreListener && m_coreListener->failed.load());
+}
+
+quint64 PipeWireOutput::framesMissedWhileSounding()
+{
+    return g_missedWhileSounding.load(std::memory_order_relaxed);
 }

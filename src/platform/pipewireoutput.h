@@ -40,6 +40,11 @@ public:
     bool busy() const override;
     bool healthy() const override;
 
+    // Frames the graph played, in this process, while one of its streams was sounding but late
+    // (its callback not run for those cycles): the stream's own dropouts, as the benchmark tells
+    // them from those of its capture.
+    static quint64 framesMissedWhileSounding();
+
     struct Stream;
     struct LinkWatch;
 
