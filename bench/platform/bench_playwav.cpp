@@ -117,7 +117,7 @@ public:
 #ifdef HAVE_PIPEWIRE
         if (kPipeWire) {
             // One quantum of the player's size: the capture does not lower the graph's quantum.
-            const bool started = m_native.start(kCaptureRate, 128, [this](const float *pcm, uint32_t frames, int64_t arrival) {
+            const bool started = m_native.start(kCaptureRate, PipeWireOutput::kQuantum, [this](const float *pcm, uint32_t frames, int64_t arrival) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 for (uint32_t i = 0; i < frames; ++i)
                     m_samples.push_back((pcm[2 * i] + pcm[2 * i + 1]) / 2.0f);
