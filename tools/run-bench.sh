@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in release mode into build-release and runs every benchmark
 # (the bench_* executables under build-release/bench), printing their figures. The sound
-# benchmarks play into a private PulseAudio server with a null sink, started here and stopped
-# afterwards. Extra arguments are name patterns: tools/run-bench.sh playwav runs bench_*playwav*.
+# benchmarks play into a private sound server with a null sink, started here and stopped
+# afterwards: bench_playwav once on PipeWire and once on PulseAudio, the others on PulseAudio.
+# Extra arguments are name patterns: tools/run-bench.sh playwav runs bench_*playwav*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The whole run happens inside the private sound server, never on the user's own device.
@@ -24,7 +25,11 @@ while IFS= read -r bench; do
   done
   [ $wanted -eq 1 ] || continue
   echo "== $name"
-  if ! "$bench"; then
+  run=("$bench")
+  if [ "$name" = bench_playwav ]; then
+    run=(bash -c 'tools/with-sound-server.sh --server pipewire "$0" && tools/with-sound-server.sh --server pulseaudio "$0"' "$bench")
+  fi
+  if ! "${run[@]}"; then
     echo "(skončil s chybou)"
     status=1
   fi

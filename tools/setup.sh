@@ -8,10 +8,13 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins       # windows (and the offscreen platform for tests)
   qt6-charts-dev libqt6opengl6-dev                      # charts (Qt Charts needs Qt OpenGL's CMake files)
   qt6-multimedia-dev libgl-dev                          # sound output
+  libpipewire-0.3-dev                                   # sound output to PipeWire with a real-time callback
   libpulse-dev                                          # sound output that can replace queued audio
   libsndfile1-dev                                       # WAV decoding
   fonts-dejavu-core                                     # Czech glyphs offscreen and in PNG images
-  pulseaudio pulseaudio-utils                           # sound server with a null sink for the sound test
+  pulseaudio pulseaudio-utils                           # sound servers with a null sink for the sound tests:
+  pipewire pipewire-bin pipewire-pulse wireplumber      #   PulseAudio, and PipeWire with its session manager
+  dbus-daemon                                           #   (which wants a session bus of its own)
   xvfb xauth                                            # screenshots without a display
   sox espeak-ng                                         # demo workspace recordings
   file                                                  # the package's library dependencies (CPack)

@@ -1,19 +1,26 @@
-// Playback timing of WavPlayer through a PulseAudio null sink (PULSE_SERVER, as tools/run-bench.sh
-// starts it), over 50 rounds, for the program's queue length and for two shorter ones:
+// Playback timing of WavPlayer through the private sound server of tools/with-sound-server.sh
+// (PulseAudio or PipeWire: tools/run-bench.sh runs this once on each), for the program's route
+// and for Qt's sink, each over 50 rounds on an idle machine and 50 rounds with every core busy:
 //   - how long playWav takes to return for a preloaded recording;
 //   - from the call until the first sample of the sound reaches the sink (the output idle before);
-//   - after a replacing call, until the old sound is silent, and until the new sound's first
-//     sample reaches the sink;
-//   - dropouts (at least 0,5 ms of silence inside a sound) in those rounds, and while a 10 s
+//   - after a replacing call, until the old sound is silent (its fade included), and until the
+//     new sound's first sample reaches the sink;
+//   - dropouts (at least 0,5 ms of silence inside a sound) in those rounds, and while a 60 s
 //     recording plays with every core busy.
+// Last, how late a real-time thread wakes from a 1 ms timer with every core busy: on a machine
+// where that exceeds a quantum now and then, no short-queue path can be free of dropouts.
 //
-// Method: parec records the sink's monitor in chunks of about 1 ms; a capture thread stamps each
-// chunk with the monotonic clock as it arrives. A sample cannot have reached the sink later than
-// the arrival of the chunk that holds it, so the arrival time of that chunk minus the time of the
-// call is an upper bound of the latency (too high by the monitor's delivery delay, under 1 ms on
-// an idle machine). The sounds are found in the recording by level: recording A is a 440 Hz tone
+// Method: the sink's monitor is recorded in small chunks, each stamped with the monotonic clock as
+// it arrives: on PulseAudio by parec (1 ms chunks) on a thread of its own; on PipeWire by a native
+// capture stream (one quantum of the player's size, so that the capture does not lower the graph's
+// quantum), stamped in its real-time callback (parec through PipeWire's PulseAudio server loses
+// chunks on a loaded machine). A sample cannot have
+// reached the sink later than the arrival of the chunk that holds it, so the arrival time of that
+// chunk minus the time of the call is an upper bound of the latency (too high by the monitor's
+// delivery delay). The sounds are found in the recording by level: recording A is a 440 Hz tone
 // that starts at its first sample; recording B starts with 50 ms of digital silence, so the end
-// of A (after its fade) stays visible before B's tone begins.
+// of A (after its fade) stays visible before B's tone begins. The busy load is one spinning
+// thread per core at normal priority.
 
 #include "platform/wavplayer.h"
 
@@ -21,11 +28,22 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QThread>
 #include <QTimer>
 
 #include <sndfile.h>
+#ifdef HAVE_PIPEWIRE
+#include "platform/pipewireoutput.h"
+#include "support/pipewiremonitor.h"
+#endif
+
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -33,13 +51,18 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kRounds = 50;
-constexpr int kCaptureRate = 44100;
+constexpr int kLongSeconds = 60;
+// The null sink's own rate, so that the monitor is not resampled.
+const bool kPipeWire = qEnvironmentVariable("SOUND_SERVER") == QLatin1String("pipewire");
+const int kCaptureRate = kPipeWire ? 48000 : 44100;
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kLoud = 0.001f; // about -54 dB below the tones' peak: anything above is sound
 
@@ -89,6 +112,22 @@ public:
 
     bool start()
     {
+        m_samples.reserve(size_t(kCaptureRate) * (kLongSeconds + 120));
+        m_chunks.reserve(size_t(kCaptureRate) * (kLongSeconds + 120) / 64);
+#ifdef HAVE_PIPEWIRE
+        if (kPipeWire) {
+            // One quantum of the player's size: the capture does not lower the graph's quantum.
+            const bool started = m_native.start(kCaptureRate, PipeWireOutput::kQuantum, [this](const float *pcm, uint32_t frames, int64_t arrival) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (uint32_t i = 0; i < frames; ++i)
+                    m_samples.push_back((pcm[2 * i] + pcm[2 * i + 1]) / 2.0f);
+                m_chunks.push_back(Chunk{qint64(m_samples.size()), arrival});
+            });
+            for (int i = 0; started && i < 500 && sampleCount() < kCaptureRate / 5; ++i)
+                QThread::msleep(10);
+            return sampleCount() >= kCaptureRate / 5;
+        }
+#endif
         m_thread = QThread::create([this] { run(); });
         m_thread->start();
         for (int i = 0; i < 500 && sampleCount() < kCaptureRate / 5; ++i)
@@ -98,6 +137,12 @@ public:
 
     void stop()
     {
+#ifdef HAVE_PIPEWIRE
+        if (kPipeWire) {
+            m_native.stop();
+            return;
+        }
+#endif
         m_stop = true;
         m_thread->wait();
         delete m_thread;
@@ -107,6 +152,17 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return qint64(m_samples.size());
+    }
+
+    // Frames the sink played that the capture missed (PipeWire's capture stream scheduled too late;
+    // parec's server-side queue loses nothing): dropouts counted there may be the capture's own.
+    qint64 lostFrames() const
+    {
+#ifdef HAVE_PIPEWIRE
+        if (kPipeWire)
+            return qint64(m_native.lostFrames());
+#endif
+        return 0;
     }
 
     // After stop(): the mono samples and the chunk stamps.
@@ -140,7 +196,7 @@ private:
         parec.start(QStringLiteral("parec"),
                     {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
                      QStringLiteral("--rate=%1").arg(kCaptureRate), QStringLiteral("--channels=2"),
-                     QStringLiteral("--latency-msec=1")});
+                     QStringLiteral("--latency-msec=%1").arg(kPipeWire ? 3 : 1)});
         if (!parec.waitForStarted(5000))
             return;
         QByteArray rest;
@@ -161,6 +217,9 @@ private:
         parec.waitForFinished(2000);
     }
 
+#ifdef HAVE_PIPEWIRE
+    PipeWireMonitor m_native;
+#endif
     QThread *m_thread = nullptr;
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
@@ -174,6 +233,11 @@ struct Figures
     int missed = 0;
 
     void add(double value) { values.push_back(value); }
+    double at(double q)
+    {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? -1.0 : values[size_t(std::ceil(q * double(values.size())) - 1)];
+    }
     void print(const char *what)
     {
         std::sort(values.begin(), values.end());
@@ -230,27 +294,41 @@ void countDropouts(const std::vector<float> &s, qint64 from, qint64 to, int &cou
     }
 }
 
-// Plays the rounds and the loaded 10 s recording through a player with a `bufferMs` queue on
-// `route` and prints the figures. False when the monitor records nothing.
-bool measure(int bufferMs, WavPlayer::Route route, const QString &toneA, const QString &toneB, const QString &silence)
+// Busy threads at normal priority on every core, for as long as it lives.
+class CpuLoad
 {
-    MonitorCapture capture;
-    if (!capture.start()) {
-        std::printf("bench_playwav: the monitor of the default sink records nothing (parec)\n");
-        return false;
+public:
+    CpuLoad()
+    {
+        for (int i = 0; i < std::max(1, QThread::idealThreadCount()); ++i)
+            m_threads.emplace_back([this] {
+                volatile quint64 spin = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~CpuLoad()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
     }
 
-    WavPlayer player(nullptr, bufferMs, route);
-    player.preload({toneA, toneB, silence});
-    player.playWav(silence); // opens the output once, as the first click of a session would
-    wait(600);
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
 
-    struct Round
-    {
-        qint64 callA, callB;
-    };
+struct Round
+{
+    qint64 callA, callB;
+};
+
+// The rounds' schedule: A from an idle output, B replacing it, then a short silence.
+std::vector<Round> playRounds(WavPlayer &player, const QString &toneA, const QString &toneB, const QString &silence,
+                              Figures &returnTime)
+{
     std::vector<Round> rounds;
-    Figures returnTime;
     std::mt19937 random(20160307);
     for (int round = 0; round < kRounds; ++round) {
         // The output has run dry (its trailing silence ends 250 ms after a sound): a fresh start.
@@ -269,99 +347,224 @@ bool measure(int bufferMs, WavPlayer::Route route, const QString &toneA, const Q
         returnTime.add((nowNs() - callSilence) / 1e6);
         rounds.push_back(r);
     }
-    wait(500);
+    return rounds;
+}
 
-    // A whole recording (10 s) while every core also runs a busy process, as when another program
-    // works beside the listening test: dropouts here are what the listener would hear.
-    std::vector<QProcess *> load;
-    for (int i = 0; i < std::max(1, QThread::idealThreadCount()); ++i) {
-        auto *busy = new QProcess;
-        busy->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-        load.push_back(busy);
-    }
-    wait(300);
-    const qint64 callLong = nowNs();
-    player.playWav(toneA);
-    wait(10300);
-    for (QProcess *busy : load) {
-        busy->kill();
-        busy->waitForFinished(2000);
-        delete busy;
-    }
-    wait(300);
-    capture.stop();
-
-    const std::vector<float> &s = capture.samples();
-    const qint64 rate = kCaptureRate;
+struct RoundFigures
+{
     Figures firstSample, oldSilent, newFirstSample;
     int dropouts = 0;
     double dropoutMs = 0.0;
     double playedMs = 0.0;
+};
+
+RoundFigures analyse(const MonitorCapture &capture, const std::vector<Round> &rounds)
+{
+    const std::vector<float> &s = capture.samples();
+    const qint64 rate = kCaptureRate;
+    RoundFigures f;
     for (const Round &r : rounds) {
         // A: the first loud sample after the call.
         const qint64 fromA = capture.firstSampleAfter(r.callA);
         const qint64 onsetA = firstLoud(s, fromA, fromA + rate / 5);
-        if (onsetA < 0) {
-            ++firstSample.missed;
-        } else {
-            firstSample.add((capture.arrivalOf(onsetA) - r.callA) / 1e6);
-        }
+        if (onsetA < 0)
+            ++f.firstSample.missed;
+        else
+            f.firstSample.add((capture.arrivalOf(onsetA) - r.callA) / 1e6);
         // After the replacing call: A's last loud sample before B's leading silence, then B's tone.
         const qint64 fromB = capture.firstSampleAfter(r.callB);
         const qint64 quiet = firstQuietRun(s, fromB, fromB + rate / 5, rate / 50);
         if (quiet < 0) {
-            ++oldSilent.missed;
-            ++newFirstSample.missed;
+            ++f.oldSilent.missed;
+            ++f.newFirstSample.missed;
             continue;
         }
-        oldSilent.add((capture.arrivalOf(quiet - 1) - r.callB) / 1e6);
+        f.oldSilent.add((capture.arrivalOf(quiet - 1) - r.callB) / 1e6);
         if (onsetA >= 0 && onsetA < quiet) {
-            countDropouts(s, onsetA, quiet, dropouts, dropoutMs);
-            playedMs += 1000.0 * double(quiet - onsetA) / rate;
+            countDropouts(s, onsetA, quiet, f.dropouts, f.dropoutMs);
+            f.playedMs += 1000.0 * double(quiet - onsetA) / rate;
         }
         const qint64 onsetB = firstLoud(s, quiet, quiet + rate / 5);
         if (onsetB < 0) {
-            ++newFirstSample.missed;
+            ++f.newFirstSample.missed;
         } else {
             // B plays 150 ms before the next call replaces it.
-            countDropouts(s, onsetB, onsetB + rate / 10, dropouts, dropoutMs);
-            playedMs += 100.0;
+            countDropouts(s, onsetB, onsetB + rate / 10, f.dropouts, f.dropoutMs);
+            f.playedMs += 100.0;
             // B's first sample is its leading silence, 50 ms before the tone.
-            newFirstSample.add((capture.arrivalOf(onsetB) - r.callB) / 1e6 - 50.0);
+            f.newFirstSample.add((capture.arrivalOf(onsetB) - r.callB) / 1e6 - 50.0);
         }
     }
+    return f;
+}
 
-    int loadedDropouts = 0;
-    double loadedDropoutMs = 0.0;
+// With BENCH_PLAYWAV_SWITCH=<prefix> set, writes the monitor's samples around the first idle
+// round's switch (from 20 ms before the old sound falls silent to 60 ms after) to
+// <prefix>-<server>-<route>.txt as "ms sample" lines, the end of the fade at 0 ms: to look at
+// the fade as the sink played it.
+void dumpSwitch(const MonitorCapture &capture, const std::vector<Round> &rounds, WavPlayer::Route route)
+{
+    const QString prefix = qEnvironmentVariable("BENCH_PLAYWAV_SWITCH");
+    if (prefix.isEmpty() || rounds.empty())
+        return;
+    const std::vector<float> &s = capture.samples();
+    const qint64 rate = kCaptureRate;
+    const qint64 from = capture.firstSampleAfter(rounds.front().callB);
+    const qint64 quiet = firstQuietRun(s, from, from + rate / 5, rate / 50);
+    if (quiet < 0)
+        return;
+    QFile file(QStringLiteral("%1-%2-%3.txt")
+                   .arg(prefix, kPipeWire ? QStringLiteral("pipewire") : QStringLiteral("pulseaudio"),
+                        route == WavPlayer::Route::QtSink ? QStringLiteral("qt") : QStringLiteral("program")));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QTextStream out(&file);
+    for (qint64 i = std::max<qint64>(0, quiet - rate / 50); i < std::min<qint64>(qint64(s.size()), quiet + rate * 6 / 100); ++i)
+        out << 1000.0 * double(i - quiet) / rate << ' ' << s[size_t(i)] << '\n';
+}
+
+struct Summary
+{
+    double first[2][2] = {}; // [idle, loaded][median, p95]
+    double silent[2][2] = {};
+    int longDropouts = -1;
+};
+
+// Plays the rounds idle and loaded, then the 60 s recording loaded, through a player on `route`,
+// and prints the figures. False when the monitor records nothing.
+bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB, const QString &silence,
+             const QString &longTone, Summary &summary)
+{
+    MonitorCapture capture;
+    if (!capture.start()) {
+        std::printf("bench_playwav: the monitor of the default sink records nothing (parec)\n");
+        return false;
+    }
+
+    WavPlayer player(nullptr, route);
+    player.preload({toneA, toneB, silence, longTone});
+    player.playWav(silence); // opens the output once, as the first click of a session would
+    wait(600);
+
+    // The PipeWire output counts the cycles its own streams missed while sounding: dropouts of
+    // the player, as against gaps of the capture.
+    quint64 ownMissed[4] = {}; // before the idle rounds, after them, after the busy ones, after 60 s
+    auto ownMissedNow = [] {
+#ifdef HAVE_PIPEWIRE
+        return PipeWireOutput::framesMissedWhileSounding();
+#else
+        return quint64(0);
+#endif
+    };
+    Figures returnTime;
+    ownMissed[0] = ownMissedNow();
+    const std::vector<Round> idleRounds = playRounds(player, toneA, toneB, silence, returnTime);
+    ownMissed[1] = ownMissedNow();
+    std::vector<Round> loadedRounds;
+    qint64 callLong = 0;
+    {
+        CpuLoad load;
+        wait(300);
+        loadedRounds = playRounds(player, toneA, toneB, silence, returnTime);
+        ownMissed[2] = ownMissedNow();
+        wait(300);
+        callLong = nowNs();
+        player.playWav(longTone);
+        wait(kLongSeconds * 1000 + 300);
+        ownMissed[3] = ownMissedNow();
+    }
+    wait(300);
+    capture.stop();
+    const std::optional<AudioOutput::Kind> kind = player.outputKind();
+    dumpSwitch(capture, idleRounds, route);
+
+    const std::vector<float> &s = capture.samples();
+    const qint64 rate = kCaptureRate;
+    int longDropouts = 0;
+    double longDropoutMs = 0.0;
     const qint64 fromLong = capture.firstSampleAfter(callLong);
     const qint64 onsetLong = firstLoud(s, fromLong, fromLong + rate / 5);
     if (onsetLong >= 0)
-        countDropouts(s, onsetLong, onsetLong + rate * 99 / 10, loadedDropouts, loadedDropoutMs);
+        countDropouts(s, onsetLong, onsetLong + rate * (kLongSeconds * 10 - 1) / 10, longDropouts, longDropoutMs);
 
     std::vector<qint64> chunkFrames;
     for (size_t i = 1; i < capture.chunks().size(); ++i)
         chunkFrames.push_back(capture.chunks()[i].endSample - capture.chunks()[i - 1].endSample);
     std::sort(chunkFrames.begin(), chunkFrames.end());
-    std::printf("queue %d ms%s, %s: %d rounds, 48 kHz stereo 24-bit recordings, null sink at %d Hz, "
-                "monitor chunks of %.2f ms (median)\n",
-                bufferMs, bufferMs == WavPlayer::defaultBufferMs ? " (the program's)" : "",
-                route == WavPlayer::Route::QtSink ? "through Qt's sink" : "direct where possible", kRounds, kCaptureRate,
+    std::printf("%s, %s (%s): %d rounds idle and %d with every core busy, 48 kHz stereo 24-bit recordings, "
+                "monitor at %d Hz in chunks of %.2f ms (median)\n",
+                kPipeWire ? "PipeWire" : "PulseAudio",
+                route == WavPlayer::Route::QtSink ? "Qt's sink" : "program route",
+                kind ? qPrintable(audioOutputName(*kind)) : "no output", kRounds, kRounds, kCaptureRate,
                 chunkFrames.empty() ? 0.0 : 1000.0 * chunkFrames[chunkFrames.size() / 2] / rate);
-    returnTime.print("playWav returns (preloaded recording; target < 1 ms)");
-    firstSample.print("call -> first sample at the sink, idle output (<= 15 ms)");
-    oldSilent.print("replacing call -> old sound silent (<= 10 ms)");
-    newFirstSample.print("replacing call -> new sound's first sample at the sink");
-    std::printf("%-58s %d (%.1f ms in %.1f s of sound)\n", "dropouts in the rounds above", dropouts, dropoutMs,
-                playedMs / 1000.0);
-    if (onsetLong < 0)
-        std::printf("%-58s not found\n", "10 s recording, every core busy: dropouts");
-    else
-        std::printf("%-58s %d (%.1f ms)\n", "10 s recording, every core busy: dropouts", loadedDropouts,
-                    loadedDropoutMs);
+    std::printf("%-58s %lld frames\n", "the capture itself missed (whole run)", (long long)capture.lostFrames());
+    if (kPipeWire && kind == AudioOutput::Kind::PipeWire)
+        std::printf("%-58s idle rounds %llu, busy rounds %llu, %d s busy %llu frames\n",
+                    "the player's streams missed while sounding",
+                    (unsigned long long)(ownMissed[1] - ownMissed[0]), (unsigned long long)(ownMissed[2] - ownMissed[1]),
+                    kLongSeconds, (unsigned long long)(ownMissed[3] - ownMissed[2]));
+    returnTime.print("playWav returns (preloaded recording)");
+    const char *states[] = {"idle", "busy"};
+    const std::vector<Round> *sets[] = {&idleRounds, &loadedRounds};
+    for (int i = 0; i < 2; ++i) {
+        RoundFigures f = analyse(capture, *sets[i]);
+        char label[96];
+        std::snprintf(label, sizeof label, "%s: call -> first sample at the sink", states[i]);
+        f.firstSample.print(label);
+        std::snprintf(label, sizeof label, "%s: replacing call -> old sound silent", states[i]);
+        f.oldSilent.print(label);
+        std::snprintf(label, sizeof label, "%s: replacing call -> new sound's first sample", states[i]);
+        f.newFirstSample.print(label);
+        std::snprintf(label, sizeof label, "%s: dropouts in the rounds", states[i]);
+        std::printf("%-58s %d (%.1f ms in %.1f s of sound)\n", label, f.dropouts, f.dropoutMs, f.playedMs / 1000.0);
+        summary.first[i][0] = f.firstSample.at(0.5);
+        summary.first[i][1] = f.firstSample.at(0.95);
+        summary.silent[i][0] = f.oldSilent.at(0.5);
+        summary.silent[i][1] = f.oldSilent.at(0.95);
+    }
+    char label[96];
+    std::snprintf(label, sizeof label, "%d s recording, every core busy: dropouts", kLongSeconds);
+    if (onsetLong < 0) {
+        std::printf("%-58s not found\n", label);
+    } else {
+        std::printf("%-58s %d (%.1f ms)\n", label, longDropouts, longDropoutMs);
+        summary.longDropouts = longDropouts;
+    }
     return true;
 }
 
 } // namespace
+
+// How late a real-time thread wakes from a 1 ms timer, every core busy: what any sound path with a
+// short queue or quantum has to live with on this machine. Prints the share of wake-ups later than
+// one 128-frame quantum at 48 kHz and the latest one.
+void printWakeUpLatency()
+{
+    CpuLoad load;
+    constexpr int kWakeUps = 5000;
+    int late = 0;
+    double latestMs = 0.0;
+    bool realTime = false;
+    std::thread probe([&] {
+#ifdef Q_OS_LINUX
+        sched_param param{};
+        param.sched_priority = 88; // as the sound servers' and the player's callbacks
+        realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+#endif
+        auto due = std::chrono::steady_clock::now();
+        for (int i = 0; i < kWakeUps; ++i) {
+            due += std::chrono::milliseconds(1);
+            std::this_thread::sleep_until(due);
+            const double lateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - due).count();
+            latestMs = std::max(latestMs, lateMs);
+            if (lateMs > 128.0 * 1000.0 / 48000.0)
+                ++late;
+        }
+    });
+    probe.join();
+    std::printf("%s thread, 1 ms timer, every core busy: %d of %d wake-ups later than 2.67 ms, latest %.1f ms\n",
+                realTime ? "real-time (FIFO 88)" : "normal-priority", late, kWakeUps, latestMs);
+}
 
 int main(int argc, char *argv[])
 {
@@ -375,23 +578,30 @@ int main(int argc, char *argv[])
     const QString toneA = dir.filePath(QStringLiteral("a.wav"));
     const QString toneB = dir.filePath(QStringLiteral("b.wav"));
     const QString silence = dir.filePath(QStringLiteral("ticho.wav"));
+    const QString longTone = dir.filePath(QStringLiteral("dlouhý.wav"));
     if (!writeRecording(toneA, 10.0, 440, 0) || !writeRecording(toneB, 10.0, 2000, 50)
-        || !writeRecording(silence, 0.1, 0, 100)) {
+        || !writeRecording(silence, 0.1, 0, 100) || !writeRecording(longTone, kLongSeconds + 1.0, 440, 0)) {
         std::printf("bench_playwav: cannot write the recordings\n");
         return 1;
     }
 
-    // The program's queue, directly and through Qt's sink, then shorter queues. Where the player
-    // writes to PulseAudio directly, a replacing sound does not wait for the queue, so a shorter
-    // one only costs dropouts.
-    const std::pair<int, WavPlayer::Route> runs[] = {{WavPlayer::defaultBufferMs, WavPlayer::Route::Automatic},
-                                                     {WavPlayer::defaultBufferMs, WavPlayer::Route::QtSink},
-                                                     {30, WavPlayer::Route::Automatic},
-                                                     {15, WavPlayer::Route::Automatic}};
-    for (const auto &[bufferMs, route] : runs) {
-        if (!measure(bufferMs, route, toneA, toneB, silence))
-            return 1;
-        std::printf("\n");
-    }
+    Summary program, qt;
+    if (!measure(WavPlayer::Route::Automatic, toneA, toneB, silence, longTone, program))
+        return 1;
+    std::printf("\n");
+    if (!measure(WavPlayer::Route::QtSink, toneA, toneB, silence, longTone, qt))
+        return 1;
+    std::printf("\n%s summary (ms, median / p95; ratio = Qt's sink / program route, medians)\n",
+                kPipeWire ? "PipeWire" : "PulseAudio");
+    const char *states[] = {"idle", "every core busy"};
+    for (int i = 0; i < 2; ++i)
+        std::printf("  %-16s first sample %6.2f / %6.2f (Qt %6.2f / %6.2f, x%.1f)   old silent %6.2f / %6.2f "
+                    "(Qt %6.2f / %6.2f, x%.1f)\n",
+                    states[i], program.first[i][0], program.first[i][1], qt.first[i][0], qt.first[i][1],
+                    qt.first[i][0] / program.first[i][0], program.silent[i][0], program.silent[i][1],
+                    qt.silent[i][0], qt.silent[i][1], qt.silent[i][0] / program.silent[i][0]);
+    std::printf("  dropouts in %d s, every core busy: program route %d, Qt's sink %d\n", kLongSeconds,
+                program.longDropouts, qt.longDropouts);
+    printWakeUpLatency();
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "platform/pulsestream.h"
 
+#include "platform/audiooutput.h"
+
+#include <QElapsedTimer>
+
 #include <pulse/pulseaudio.h>
 
 #include <memory>
@@ -63,8 +67,10 @@ bool PulseConnection::waitFor(Done done, int timeoutMs)
     return ok;
 }
 
-std::unique_ptr<PulseConnection> PulseConnection::connect()
+std::unique_ptr<PulseConnection> PulseConnection::connect(bool *refused)
 {
+    if (refused)
+        *refused = false;
     std::unique_ptr<PulseConnection> connection(new PulseConnection);
     connection->m_loop = pa_threaded_mainloop_new();
     if (!connection->m_loop)
@@ -83,11 +89,22 @@ std::unique_ptr<PulseConnection> PulseConnection::connect()
         return nullptr;
 
     Lock lock(connection->m_loop);
-    if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    // The event thread sends what the player writes: a replacing sound is written over the queue
+    // only a few milliseconds ahead of the frame being played, so this thread must not wait behind
+    // busy processes for longer than that.
+    pa_threaded_mainloop_once_unlocked(
+        connection->m_loop, [](pa_threaded_mainloop *, void *) { requestRealTimeScheduling(); }, nullptr);
+    if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (refused)
+            *refused = true;
         return nullptr;
+    }
     if (!connection->waitFor([&] { return pa_context_get_state(connection->m_context) == PA_CONTEXT_READY; },
-                             kConnectTimeoutMs))
+                             kConnectTimeoutMs)) {
+        if (refused)
+            *refused = !PA_CONTEXT_IS_GOOD(pa_context_get_state(connection->m_context));
         return nullptr;
+    }
 
     struct Info
     {
@@ -218,10 +235,12 @@ bool PulseStream::write(const float *frames, qint64 count, qint64 seek)
     return true;
 }
 
-std::optional<qint64> PulseStream::readPosition()
+std::optional<qint64> PulseStream::readPosition(qint64 *roundTripUs)
 {
     pa_threaded_mainloop *loop = m_connection->m_loop;
     Lock lock(loop);
+    QElapsedTimer asked;
+    asked.start();
     struct Update
     {
         bool done = false;
@@ -246,6 +265,8 @@ std::optional<qint64> PulseStream::readPosition()
     pa_operation_unref(operation);
     if (!answered || !update.ok)
         return std::nullopt;
+    if (roundTripUs)
+        *roundTripUs = asked.nsecsElapsed() / 1000;
     const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
     if (!timing || timing->read_index_corrupt)
         return std::nullopt;

@@ -25,8 +25,9 @@ class PulseStream;
 class PulseConnection
 {
 public:
-    // Null when no server accepts the connection within a second.
-    static std::unique_ptr<PulseConnection> connect();
+    // Null when no server accepts the connection within a second; `refused` (if given) tells then
+    // whether none listens (true) or one listens but did not answer in time (false).
+    static std::unique_ptr<PulseConnection> connect(bool *refused = nullptr);
     ~PulseConnection();
 
     // The server's name as it reports it ("pulseaudio", or a compatible server's own name).
@@ -70,8 +71,9 @@ public:
     // the frame after the last one written. False when the stream failed.
     bool write(const float *frames, qint64 count, qint64 seek = 0);
     // The frame the server reads next, asked now and corrected for the answer's age. Nullopt when
-    // the server did not answer.
-    std::optional<qint64> readPosition();
+    // the server did not answer. `roundTripUs`, when given, receives how long the answer took: a
+    // write sent now takes about as long to reach the server's reading thread.
+    std::optional<qint64> readPosition(qint64 *roundTripUs = nullptr);
     bool healthy() const;
 
 private:

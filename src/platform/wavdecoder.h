@@ -1,7 +1,7 @@
 #pragma once
 // Decoding of WAV recordings into memory, ready for output without further conversion.
 
-#include "workspace/result.h"
+#include "core/workspace/result.h"
 
 #include <QString>
 #include <memory>
