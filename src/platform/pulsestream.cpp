@@ -92,8 +92,9 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(bool *refused)
     // The event thread sends what the player writes: a replacing sound is written over the queue
     // only a few milliseconds ahead of the frame being played, so this thread must not wait behind
     // busy processes for longer than that.
-    pa_threaded_mainloop_once_unlocked(
-        connection->m_loop, [](pa_threaded_mainloop *, void *) { requestRealTimeScheduling(); }, nullptr);
+    // (pa_mainloop_api_once frees its event with the loop if the loop ends before running it; the
+    // threaded loop's "once unlocked" would leak it when the server refuses at once.)
+    pa_mainloop_api_once(api, [](pa_mainloop_api *, void *) { requestRealTimeScheduling(); }, nullptr);
     if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         if (refused)
             *refused = true;
