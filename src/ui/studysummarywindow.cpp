@@ -196,7 +196,7 @@ void StudySummaryWindow::fill(QTableWidget *table, const SummaryTable &contents)
         const bool marked = row < contents.marked.size() && contents.marked.at(row);
         for (int column = 0; column < contents.rows.at(row).size(); ++column) {
             auto *item = new QTableWidgetItem(contents.rows.at(row).at(column));
-            item->setTextAlignment(column == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
+            item->setTextAlignment(column == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
             if (marked) {
                 item->setBackground(kMarkedRow);
                 item->setToolTip(QStringLiteral("Nerozlišuje vzorky ve dvou nebo více testech."));
