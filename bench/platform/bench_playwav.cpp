@@ -23,6 +23,7 @@
 // thread per core at normal priority.
 
 #include "platform/wavplayer.h"
+#include "support/cpuload.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -293,31 +294,6 @@ void countDropouts(const std::vector<float> &s, qint64 from, qint64 to, int &cou
         }
     }
 }
-
-// Busy threads at normal priority on every core, for as long as it lives.
-class CpuLoad
-{
-public:
-    CpuLoad()
-    {
-        for (int i = 0; i < std::max(1, QThread::idealThreadCount()); ++i)
-            m_threads.emplace_back([this] {
-                volatile quint64 spin = 0;
-                while (!m_stop.load(std::memory_order_relaxed))
-                    spin = spin + 1;
-            });
-    }
-    ~CpuLoad()
-    {
-        m_stop = true;
-        for (std::thread &thread : m_threads)
-            thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::thread> m_threads;
-};
 
 struct Round
 {

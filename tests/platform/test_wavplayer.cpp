@@ -6,6 +6,7 @@
 #include "platform/soundmixer.h"
 #include "platform/wavdecoder.h"
 #include "platform/wavplayer.h"
+#include "support/cpuload.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>
@@ -79,31 +80,6 @@ quint16 formatTag(const QString &path)
     const QByteArray header = file.read(22);
     return header.size() < 22 ? 0 : quint16(quint8(header[20]) | (quint8(header[21]) << 8));
 }
-
-// Busy threads at normal priority on every core, for as long as it lives.
-class CpuLoad
-{
-public:
-    CpuLoad()
-    {
-        for (int i = 0; i < std::max(1, QThread::idealThreadCount()); ++i)
-            m_threads.emplace_back([this] {
-                volatile quint64 spin = 0;
-                while (!m_stop.load(std::memory_order_relaxed))
-                    spin = spin + 1;
-            });
-    }
-    ~CpuLoad()
-    {
-        m_stop = true;
-        for (std::thread &thread : m_threads)
-            thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::thread> m_threads;
-};
 
 // Notes when the machine stands still: a real-time thread that sleeps 1 ms at a time and records
 // every wake-up more than kLateMs late. On a loaded virtual machine the whole machine is
