@@ -66,3 +66,9 @@ void describeResultsViewer(QWidget *window)
     for (int test = 1; test <= 6; ++test)
         control<QChartView>(window, QStringLiteral("Chart%1").arg(test))->setFocusPolicy(Qt::NoFocus);
 }
+
+void describeQuestionnaireCharts(QWidget *window)
+{
+    for (int chart = 1; chart <= 3; ++chart)
+        control<QChartView>(window, QStringLiteral("Chart%1").arg(chart))->setFocusPolicy(Qt::NoFocus);
+}

@@ -17,3 +17,6 @@ void describeRatingControls(QWidget *window);
 // Results viewer: the charts take no keyboard focus (there is nothing to do in them by keys), so
 // Tab goes between the visible table and the two arrows.
 void describeResultsViewer(QWidget *window);
+// Questionnaire charts: the three charts take no keyboard focus either; the window has nothing
+// to operate, so Tab stays put instead of walking through the pictures.
+void describeQuestionnaireCharts(QWidget *window);

@@ -2,6 +2,7 @@
 
 #include "platform/chartimage.h"
 #include "platform/widgets/window.h"
+#include "ui/accessiblenames.h"
 #include "core/questionnaire/statistics.h"
 #include "core/workspace/workspace.h"
 
@@ -146,6 +147,7 @@ QuestionnaireCharts::QuestionnaireCharts()
     countAxis->setTitleBrush(QColor(0, 0, 255));
     ages->addAxis(countAxis, Qt::AlignLeft);
     Chart3BarSeries1->attachAxis(countAxis);
+    describeQuestionnaireCharts(this);
 }
 
 void QuestionnaireCharts::showTotals(const QuestionnaireTotals &totals)

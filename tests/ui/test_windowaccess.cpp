@@ -13,12 +13,14 @@
 #include "ui/backupwindow.h"
 #include "ui/orderreview.h"
 #include "ui/preparationwindow.h"
+#include "ui/questionnairecharts.h"
 #include "ui/ratingkeys.h"
 #include "ui/resultsviewer.h"
 #include "ui/tutorialwindow.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QChartView>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QtTest>
@@ -134,6 +136,7 @@ private slots:
     void tabOrder();
     void enterInTheOperatorsWindows();
     void viewerFocusFollowsTheShownTable();
+    void questionnaireChartsTakeNoFocus();
     void readerNamesMainWindow();
     void readerNamesQuestionnaire();
     void readerNamesTestList();
@@ -477,6 +480,20 @@ void TestWindowAccess::viewerFocusFollowsTheShownTable()
     QCOMPARE(viewer.focusWidget(), viewer.grid(6));
     viewer.showTest(1);
     QCOMPARE(viewer.focusWidget(), viewer.grid(1));
+}
+
+void TestWindowAccess::questionnaireChartsTakeNoFocus()
+{
+    // The window has nothing to operate: neither opening it nor Tab puts the focus on a chart.
+    SessionApp app(kOrders);
+    QuestionnaireCharts &charts = *app.forms->questionnaireCharts;
+    showModeless(&charts);
+    QVERIFY(QTest::qWaitForWindowActive(&charts));
+    Keyboard keys;
+    for (int i = 0; i <= 3; ++i) {
+        QVERIFY2(!qobject_cast<QChartView *>(focused()), qPrintable(focusName()));
+        keys.press(Qt::Key_Tab);
+    }
 }
 
 void TestWindowAccess::readerNamesMainWindow()
