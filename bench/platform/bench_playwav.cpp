@@ -7,8 +7,9 @@
 //     new sound's first sample reaches the sink;
 //   - dropouts (at least 0,5 ms of silence inside a sound) in those rounds, and while a 60 s
 //     recording plays with every core busy.
-// Last, how late a real-time thread wakes from a 1 ms timer with every core busy: on a machine
-// where that exceeds a quantum now and then, no short-queue path can be free of dropouts.
+// Beside the dropouts of each phase: how often a real-time thread on a 1 ms timer woke later than
+// one quantum in the same time. On a machine where that happens now and then, no path with a
+// one-quantum deadline can be free of dropouts.
 //
 // Method: the sink's monitor is recorded in small chunks, each stamped with the monotonic clock as
 // it arrives: on PulseAudio by parec (1 ms chunks) on a thread of its own; on PipeWire by a native
@@ -54,6 +55,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -408,6 +410,66 @@ struct Summary
 
 // Plays the rounds idle and loaded, then the 60 s recording loaded, through a player on `route`,
 // and prints the figures. False when the monitor records nothing.
+
+// A real-time thread (FIFO 88, as the sound servers' and the player's callbacks) on a 1 ms timer,
+// for as long as it lives: it counts the wake-ups that came later than one 128-frame quantum at
+// 48 kHz. A stream whose callback wakes that late misses the graph's cycle, so on a machine where
+// this thread, with nothing else to do, is that late now and then, no path with a one-quantum
+// deadline can be free of dropouts; the count is printed beside the dropouts of the same time.
+class WakeUpWatch
+{
+public:
+    WakeUpWatch()
+        : m_thread([this] {
+#ifdef Q_OS_LINUX
+              sched_param param{};
+              param.sched_priority = 88;
+              m_realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+#endif
+              auto due = std::chrono::steady_clock::now();
+              while (!m_stop.load(std::memory_order_relaxed)) {
+                  due += std::chrono::milliseconds(1);
+                  std::this_thread::sleep_until(due);
+                  const double lateMs =
+                      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - due).count();
+                  ++m_wakeUps;
+                  m_latestMs = std::max(m_latestMs, lateMs);
+                  if (lateMs > 128.0 * 1000.0 / 48000.0)
+                      ++m_late;
+                  if (lateMs > 1.0) // a long stall: start again from now rather than run to catch up
+                      due = std::chrono::steady_clock::now();
+              }
+          })
+    {
+    }
+    ~WakeUpWatch() { stop(); }
+    WakeUpWatch(const WakeUpWatch &) = delete;
+    WakeUpWatch &operator=(const WakeUpWatch &) = delete;
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // After stop().
+    std::string describe() const
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s thread, 1 ms timer: %d of %d wake-ups later than 2.67 ms, latest %.2f ms",
+                      m_realTime ? "real-time (FIFO 88)" : "normal-priority", m_late, m_wakeUps, m_latestMs);
+        return text;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    bool m_realTime = false;
+    int m_wakeUps = 0;
+    int m_late = 0;
+    double m_latestMs = 0.0;
+    std::thread m_thread;
+};
+
 bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB, const QString &silence,
              const QString &longTone, Summary &summary)
 {
@@ -433,21 +495,36 @@ bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB,
 #endif
     };
     Figures returnTime;
+    std::string wakeUps[3]; // idle rounds, busy rounds, 60 s busy
     ownMissed[0] = ownMissedNow();
-    const std::vector<Round> idleRounds = playRounds(player, toneA, toneB, silence, returnTime);
+    std::vector<Round> idleRounds;
+    {
+        WakeUpWatch watch;
+        idleRounds = playRounds(player, toneA, toneB, silence, returnTime);
+        watch.stop();
+        wakeUps[0] = watch.describe();
+    }
     ownMissed[1] = ownMissedNow();
     std::vector<Round> loadedRounds;
     qint64 callLong = 0;
     {
         CpuLoad load;
         wait(300);
-        loadedRounds = playRounds(player, toneA, toneB, silence, returnTime);
+        {
+            WakeUpWatch watch;
+            loadedRounds = playRounds(player, toneA, toneB, silence, returnTime);
+            watch.stop();
+            wakeUps[1] = watch.describe();
+        }
         ownMissed[2] = ownMissedNow();
         wait(300);
+        WakeUpWatch watch;
         callLong = nowNs();
         player.playWav(longTone);
         wait(kLongSeconds * 1000 + 300);
         ownMissed[3] = ownMissedNow();
+        watch.stop();
+        wakeUps[2] = watch.describe();
     }
     wait(300);
     capture.stop();
@@ -493,6 +570,7 @@ bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB,
         f.newFirstSample.print(label);
         std::snprintf(label, sizeof label, "%s: dropouts in the rounds", states[i]);
         std::printf("%-58s %d (%.1f ms in %.1f s of sound)\n", label, f.dropouts, f.dropoutMs, f.playedMs / 1000.0);
+        std::printf("%-58s %s\n", "  meanwhile a", wakeUps[i].c_str());
         summary.first[i][0] = f.firstSample.at(0.5);
         summary.first[i][1] = f.firstSample.at(0.95);
         summary.silent[i][0] = f.oldSilent.at(0.5);
@@ -504,43 +582,13 @@ bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB,
         std::printf("%-58s not found\n", label);
     } else {
         std::printf("%-58s %d (%.1f ms)\n", label, longDropouts, longDropoutMs);
+        std::printf("%-58s %s\n", "  meanwhile a", wakeUps[2].c_str());
         summary.longDropouts = longDropouts;
     }
     return true;
 }
 
 } // namespace
-
-// How late a real-time thread wakes from a 1 ms timer, every core busy: what any sound path with a
-// short queue or quantum has to live with on this machine. Prints the share of wake-ups later than
-// one 128-frame quantum at 48 kHz and the latest one.
-void printWakeUpLatency()
-{
-    CpuLoad load;
-    constexpr int kWakeUps = 5000;
-    int late = 0;
-    double latestMs = 0.0;
-    bool realTime = false;
-    std::thread probe([&] {
-#ifdef Q_OS_LINUX
-        sched_param param{};
-        param.sched_priority = 88; // as the sound servers' and the player's callbacks
-        realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-#endif
-        auto due = std::chrono::steady_clock::now();
-        for (int i = 0; i < kWakeUps; ++i) {
-            due += std::chrono::milliseconds(1);
-            std::this_thread::sleep_until(due);
-            const double lateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - due).count();
-            latestMs = std::max(latestMs, lateMs);
-            if (lateMs > 128.0 * 1000.0 / 48000.0)
-                ++late;
-        }
-    });
-    probe.join();
-    std::printf("%s thread, 1 ms timer, every core busy: %d of %d wake-ups later than 2.67 ms, latest %.1f ms\n",
-                realTime ? "real-time (FIFO 88)" : "normal-priority", late, kWakeUps, latestMs);
-}
 
 int main(int argc, char *argv[])
 {
@@ -578,6 +626,5 @@ int main(int argc, char *argv[])
                     qt.silent[i][0], qt.silent[i][1], qt.silent[i][0] / program.silent[i][0]);
     std::printf("  dropouts in %d s, every core busy: program route %d, Qt's sink %d\n", kLongSeconds,
                 program.longDropouts, qt.longDropouts);
-    printWakeUpLatency();
     return 0;
 }
