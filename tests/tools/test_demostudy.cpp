@@ -20,16 +20,19 @@ namespace {
 // What vzorek_1 … vzorek_5 of each set are; every kind stands at another sample number in
 // another set, so a mean that follows the sample number instead of the kind shows.
 const QStringList kKinds = {
-    QStringLiteral("copy clip noise lowpass bits"), QStringLiteral("bits copy clip noise lowpass"),
-    QStringLiteral("lowpass bits copy clip noise"), QStringLiteral("noise lowpass bits copy clip"),
-    QStringLiteral("clip noise lowpass bits copy"), QStringLiteral("bits lowpass noise clip copy"),
+    QStringLiteral("copy clip noise lowpass bits"),
+    QStringLiteral("bits copy clip noise lowpass"),
+    QStringLiteral("lowpass bits copy clip noise"),
+    QStringLiteral("noise lowpass bits copy clip"),
+    QStringLiteral("clip noise lowpass bits copy"),
+    QStringLiteral("bits lowpass noise clip copy"),
 };
 // The kinds from the one rated closest to "Stejné" (1,0) to the one rated most different.
-const QStringList kMildestFirst = {QStringLiteral("copy"), QStringLiteral("clip"), QStringLiteral("noise"),
-                                   QStringLiteral("lowpass"), QStringLiteral("bits")};
+const QStringList kMildestFirst = { QStringLiteral("copy"), QStringLiteral("clip"), QStringLiteral("noise"),
+    QStringLiteral("lowpass"), QStringLiteral("bits") };
 
 // Three repetitions (the demo has two), so the listeners' count and orders must come from this file.
-const QVector<PresentationOrder> kOrders = {{1, 2, 3, 4, 5}, {3, 5, 1, 4, 2}, {5, 4, 2, 1, 3}};
+const QVector<PresentationOrder> kOrders = { { 1, 2, 3, 4, 5 }, { 3, 5, 1, 4, 2 }, { 5, 4, 2, 1, 3 } };
 
 struct Run
 {
@@ -40,7 +43,7 @@ struct Run
 Run runGenerator(const QString &root, const QStringList &kinds)
 {
     QProcess process;
-    process.start(QStringLiteral(DEMOSTUDY), QStringList{root} + kinds);
+    process.start(QStringLiteral(DEMOSTUDY), QStringList { root } + kinds);
     Run run;
     if (process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit)
         run.exitCode = process.exitCode();
@@ -93,7 +96,7 @@ private:
 
 void TestDemoStudy::initTestCase()
 {
-    for (QTemporaryDir *dir : {&m_first, &m_second}) {
+    for (QTemporaryDir *dir : { &m_first, &m_second }) {
         QVERIFY(dir->isValid());
         QVERIFY(writeOrderFile(dir->path()));
         const Run run = runGenerator(dir->path(), kKinds);
@@ -112,8 +115,8 @@ void TestDemoStudy::listenersReadBackFromOneBackup()
     const QString folder = m_study.listeners.first().source;
     const QString stamp = folder.mid(int(strlen("zaloha_vysledku_")));
     QVERIFY2(folder.startsWith(QLatin1String("zaloha_vysledku_"))
-                 && QDateTime::fromString(stamp, QStringLiteral("dd.MM.yyyy HH-mm")).isValid(),
-             qPrintable(folder));
+            && QDateTime::fromString(stamp, QStringLiteral("dd.MM.yyyy HH-mm")).isValid(),
+        qPrintable(folder));
     const Workspace workspace(m_first.path());
     QCOMPARE(workspace.listFiles(QString(), QStringLiteral("*.csv")), QStringList());
     QCOMPARE(workspace.listFiles(QStringLiteral("dotazniky"), QStringLiteral("*")), QStringList());
@@ -208,9 +211,9 @@ void TestDemoStudy::refusesAndChangesNothing()
     else
         QVERIFY(writeOrderFile(root));
     if (obstacle == QLatin1String("result"))
-        QVERIFY(writeWholeFile(workspace.path(names::resultFile(1)), {QStringLiteral("x")}).ok());
+        QVERIFY(writeWholeFile(workspace.path(names::resultFile(1)), { QStringLiteral("x") }).ok());
     if (obstacle == QLatin1String("per-test"))
-        QVERIFY(writeWholeFile(workspace.path(names::perTestFile(1, 1)), {QStringLiteral("x")}).ok());
+        QVERIFY(writeWholeFile(workspace.path(names::perTestFile(1, 1)), { QStringLiteral("x") }).ok());
     if (obstacle == QLatin1String("record")) {
         QVERIFY(QDir(root).mkpath(QStringLiteral("dotazniky")));
         QVERIFY(writeWholeFile(workspace.path(names::questionnaireRecord(1)), {}).ok());

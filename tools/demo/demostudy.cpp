@@ -52,9 +52,12 @@ const QDateTime kBackupTime(QDate(2024, 3, 14), QTime(16, 42));
 // as the same, small clipping as a slight roughness, the others as clearly different.
 const std::map<QString, double> &kindRatings()
 {
-    static const std::map<QString, double> ratings{
-        {QStringLiteral("copy"), 1.15},   {QStringLiteral("clip"), 2.3},  {QStringLiteral("noise"), 3.0},
-        {QStringLiteral("lowpass"), 3.6}, {QStringLiteral("bits"), 4.2},
+    static const std::map<QString, double> ratings {
+        { QStringLiteral("copy"), 1.15 },
+        { QStringLiteral("clip"), 2.3 },
+        { QStringLiteral("noise"), 3.0 },
+        { QStringLiteral("lowpass"), 3.6 },
+        { QStringLiteral("bits"), 4.2 },
     };
     return ratings;
 }
@@ -63,7 +66,9 @@ const std::map<QString, double> &kindRatings()
 class Random
 {
 public:
-    explicit Random(std::mt19937::result_type seed) : m_engine(seed) {}
+    explicit Random(std::mt19937::result_type seed)
+        : m_engine(seed)
+    { }
     // In (0, 1).
     double uniform() { return (double(m_engine()) + 0.5) / 4294967296.0; }
     double uniform(double low, double high) { return low + (high - low) * uniform(); }
@@ -96,8 +101,9 @@ SimulatedListener makeListener(Random &random, int number)
     answers.female = !answers.male;
     // Mostly students, some staff, a few older listeners.
     const double group = random.uniform();
-    const int age = group < 0.65 ? int(random.uniform(19, 31)) : group < 0.9 ? int(random.uniform(31, 51))
-                                                                               : int(random.uniform(51, 69));
+    const int age = group < 0.65 ? int(random.uniform(19, 31))
+        : group < 0.9            ? int(random.uniform(31, 51))
+                                 : int(random.uniform(51, 69));
     answers.age = QString::number(age);
     answers.experienced = random.chance(0.4);
     answers.inexperienced = !answers.experienced;
@@ -122,7 +128,7 @@ using SetRatings = std::array<std::array<double, 5>, 6>; // [test - 1][sample - 
 // The listener's whole session, as the windows would run it: session start, the questionnaire
 // saved, the six tests rated repetition by repetition in the orders of the order file, completion.
 Status runSession(const Workspace &workspace, ChartImages &charts, Random &random, const SimulatedListener &listener,
-                  const SetRatings &expected, int number)
+    const SetRatings &expected, int number)
 {
     SessionState state;
     if (Status started = beginSession(workspace, state); !started)
@@ -162,7 +168,7 @@ Status runSession(const Workspace &workspace, ChartImages &charts, Random &rando
 // easier than the next, as real material is.
 Expected<SetRatings> expectedRatings(const QStringList &kinds, Random &random)
 {
-    SetRatings expected{};
+    SetRatings expected {};
     for (int test = 1; test <= 6; ++test) {
         const QStringList words = kinds[test - 1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.size() != 5) {
