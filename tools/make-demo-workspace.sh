@@ -2,16 +2,22 @@
 # Creates a ready-made demo workspace for the listening-test program: six sets
 # of test recordings (reference + five degraded samples each), the
 # presentation-order file vzorky1/data, the check-mark picture, an empty
-# questionnaire folder and the spoken Czech tutorial recordings.
+# questionnaire folder, the spoken Czech tutorial recordings, and a finished
+# earlier study: one backup folder "zaloha_vysledku_14.03.2024 16-42" with the
+# result files, chart images and questionnaires of twelve simulated listeners
+# (the workspace root itself holds no results, so the next listener is
+# participant 1).
 #
 # Usage:
-#   tools/make-demo-workspace.sh TARGET_DIR [DRAWCHECKMARK]
+#   tools/make-demo-workspace.sh TARGET_DIR [DRAWCHECKMARK [DEMOSTUDY]]
 #
 # DRAWCHECKMARK is the path to the drawcheckmark program built from
-# tools/demo/drawcheckmark.cpp (normally BUILD_DIR/tools/drawcheckmark).
-# It is taken from the second argument, else from the environment variable
-# DRAWCHECKMARK, else from PATH, e.g.
-#   DRAWCHECKMARK=build/tools/drawcheckmark tools/make-demo-workspace.sh demo-workspace
+# tools/demo/drawcheckmark.cpp (normally BUILD_DIR/tools/drawcheckmark),
+# DEMOSTUDY the path to demostudy built from tools/demo/demostudy.cpp
+# (normally BUILD_DIR/tools/demostudy). Each is taken from its argument, else
+# from the environment variable of its name, else from PATH, e.g.
+#   DRAWCHECKMARK=build/tools/drawcheckmark DEMOSTUDY=build/tools/demostudy \
+#     tools/make-demo-workspace.sh demo-workspace
 #
 # Needs: sox + soxi (Debian package sox), espeak-ng (package espeak-ng).
 #
@@ -20,7 +26,8 @@
 # - If TARGET_DIR/vzorky1/data already exists the workspace is considered
 #   made (and possibly in use): the script says so and changes nothing.
 # - Output is deterministic: every sox call runs with -R (repeatable random
-#   numbers for noise and dither), and espeak-ng is deterministic.
+#   numbers for noise and dither), espeak-ng is deterministic, and demostudy
+#   simulates its listeners from a fixed seed.
 # - Everything is rendered in a staging folder first; vzorky1/data is moved
 #   in last, so an interrupted run never leaves a workspace that looks ready.
 
@@ -31,12 +38,13 @@ die() {
     exit 1
 }
 
-if [[ $# -lt 1 || $# -gt 2 || -z "$1" ]]; then
-    die "použití: $0 CILOVA_SLOZKA [CESTA_K_DRAWCHECKMARK]"
+if [[ $# -lt 1 || $# -gt 3 || -z "$1" ]]; then
+    die "použití: $0 CILOVA_SLOZKA [CESTA_K_DRAWCHECKMARK [CESTA_K_DEMOSTUDY]]"
 fi
 
 target=$1
 drawcheckmark=${2:-${DRAWCHECKMARK:-}}
+demostudy=${3:-${DEMOSTUDY:-}}
 
 if [[ -e "$target/vzorky1/data" ]]; then
     printf 'make-demo-workspace: %s už obsahuje vzorky1/data, nic neměním.\n' "$target"
@@ -57,6 +65,14 @@ fi
     die "chybí program drawcheckmark: sestavte tools/ a zadejte cestu v DRAWCHECKMARK nebo jako druhý argument"
 [[ -x "$drawcheckmark" && ! -d "$drawcheckmark" ]] ||
     die "drawcheckmark '$drawcheckmark' neexistuje nebo není spustitelný"
+
+if [[ -z "$demostudy" ]]; then
+    demostudy=$(command -v demostudy || true)
+fi
+[[ -n "$demostudy" ]] ||
+    die "chybí program demostudy: sestavte tools/ a zadejte cestu v DEMOSTUDY nebo jako třetí argument"
+[[ -x "$demostudy" && ! -d "$demostudy" ]] ||
+    die "demostudy '$demostudy' neexistuje nebo není spustitelný"
 
 espeak-ng --voices=cs | awk 'NR > 1 && $2 == "cs" { found = 1 } END { exit !found }' ||
     die "espeak-ng nemá český hlas (cs)"
@@ -209,12 +225,16 @@ degrade() {
     esac
 }
 
+# The degradation kinds of each set, index N - 1; the simulated study rates by them.
+SET_KINDS=()
+
 # make_set N RATE FORMAT ORDER CUTOFF NOISE CHORD_DUR STRUM CHORDS BASS_DUR BASS_KIND BASS COLOUR
 #   FORMAT: sox output options for the final files (channels are always 2)
 #   ORDER:  five degradation kinds for vzorek_1 ... vzorek_5
 make_set() {
     local n=$1 rate=$2 format=$3 order=$4 cutoff=$5 noise=$6
     shift 6
+    SET_KINDS[n - 1]=$order
     local dir="$out/vzorky$n"
     mkdir -p "$dir"
     local fmt
@@ -286,6 +306,19 @@ printf 'opakovani testu:\r\n2\r\n -- TEST 1 --\r\n1\r\n2\r\n3\r\n4\r\n5\r\n -- T
 [[ -s "$out/zatrzitko.png" ]] || die "drawcheckmark nevytvořil $out/zatrzitko.png"
 mkdir -p "$out/dotazniky"
 
+# --- a finished earlier study -------------------------------------------------
+
+# Twelve listeners take the tests of this staged workspace through the
+# program's own code (orders from vzorky1/data, ratings by the kinds above);
+# its backup then moves their files into the backup folder. The charts are
+# drawn by the program's windows, offscreen.
+printf 'make-demo-workspace: simuluji dřívější studii…\n'
+# Qt's start-up notes (no XDG_RUNTIME_DIR as root) are shown only on failure.
+if ! QT_QPA_PLATFORM=offscreen "$demostudy" "$out" "${SET_KINDS[@]}" >/dev/null 2>"$work/demostudy.log"; then
+    cat "$work/demostudy.log" >&2
+    die "demostudy selhal"
+fi
+
 # --- tutorial recordings -------------------------------------------------------
 
 printf 'make-demo-workspace: vytvářím nahrávky nápovědy…\n'
@@ -351,7 +384,8 @@ sx -D -n -r 44100 -e signed -b 16 -c 1 "$help/ticho.wav" trim 0 0.3
 
 # --- move into place -----------------------------------------------------------
 
-# Files land one by one; an existing dotazniky/ keeps whatever it holds.
+# Files land one by one (the backup folder's too); an existing dotazniky/
+# keeps whatever it holds.
 # vzorky1/data goes last: its presence marks the workspace as complete.
 place() {
     local rel=$1

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-tools/build.sh --target testovani drawcheckmark
-tools/make-demo-workspace.sh demo-workspace build/tools/drawcheckmark
+tools/build.sh --target testovani drawcheckmark demostudy
+tools/make-demo-workspace.sh demo-workspace build/tools/drawcheckmark build/tools/demostudy
 cd demo-workspace
 exec ../build/testovani
