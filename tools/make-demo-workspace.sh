@@ -58,21 +58,19 @@ for prog in sox soxi espeak-ng; do
         die "chybí program '$prog' (Debian: apt-get install sox espeak-ng)"
 done
 
-if [[ -z "$drawcheckmark" ]]; then
-    drawcheckmark=$(command -v drawcheckmark || true)
-fi
-[[ -n "$drawcheckmark" ]] ||
-    die "chybí program drawcheckmark: sestavte tools/ a zadejte cestu v DRAWCHECKMARK nebo jako druhý argument"
-[[ -x "$drawcheckmark" && ! -d "$drawcheckmark" ]] ||
-    die "drawcheckmark '$drawcheckmark' neexistuje nebo není spustitelný"
-
-if [[ -z "$demostudy" ]]; then
-    demostudy=$(command -v demostudy || true)
-fi
-[[ -n "$demostudy" ]] ||
-    die "chybí program demostudy: sestavte tools/ a zadejte cestu v DEMOSTUDY nebo jako třetí argument"
-[[ -x "$demostudy" && ! -d "$demostudy" ]] ||
-    die "demostudy '$demostudy' neexistuje nebo není spustitelný"
+# find_tool NAME PATH VARIABLE ORDINAL: prints the program NAME's path (PATH as given, else NAME
+# from PATH) or stops with a message that names where it can be given.
+find_tool() {
+    local name=$1 path=$2 variable=$3 ordinal=$4
+    [[ -n "$path" ]] || path=$(command -v "$name" || true)
+    [[ -n "$path" ]] ||
+        die "chybí program $name: sestavte tools/ a zadejte cestu v $variable nebo jako $ordinal argument"
+    [[ -x "$path" && ! -d "$path" ]] ||
+        die "$name '$path' neexistuje nebo není spustitelný"
+    printf '%s\n' "$path"
+}
+drawcheckmark=$(find_tool drawcheckmark "$drawcheckmark" DRAWCHECKMARK druhý)
+demostudy=$(find_tool demostudy "$demostudy" DEMOSTUDY třetí)
 
 espeak-ng --voices=cs | awk 'NR > 1 && $2 == "cs" { found = 1 } END { exit !found }' ||
     die "espeak-ng nemá český hlas (cs)"
