@@ -25,6 +25,7 @@
 
 #include "platform/wavplayer.h"
 #include "support/cpuload.h"
+#include "support/stallwatch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,11 +41,6 @@
 #ifdef HAVE_PIPEWIRE
 #include "platform/pipewireoutput.h"
 #include "support/pipewiremonitor.h"
-#endif
-
-#ifdef Q_OS_LINUX
-#include <pthread.h>
-#include <sched.h>
 #endif
 
 #include <algorithm>
@@ -411,64 +407,22 @@ struct Summary
 // Plays the rounds idle and loaded, then the 60 s recording loaded, through a player on `route`,
 // and prints the figures. False when the monitor records nothing.
 
-// A real-time thread (FIFO 88, as the sound servers' and the player's callbacks) on a 1 ms timer,
-// for as long as it lives: it counts the wake-ups that came later than one 128-frame quantum at
-// 48 kHz. A stream whose callback wakes that late misses the graph's cycle, so on a machine where
-// this thread, with nothing else to do, is that late now and then, no path with a one-quantum
-// deadline can be free of dropouts; the count is printed beside the dropouts of the same time.
-class WakeUpWatch
+// During each phase a real-time thread (FIFO 88, as the sound servers' and the player's callbacks)
+// on a 1 ms timer counts its wake-ups later than one 128-frame quantum at 48 kHz. A stream whose
+// callback wakes that late misses the graph's cycle, so on a machine where this thread, with
+// nothing else to do, is that late now and then, no path with a one-quantum deadline can be free
+// of dropouts; the count is printed beside the dropouts of the same time.
+constexpr qint64 kQuantumNs = 128 * qint64(1000000000) / 48000;
+constexpr int kWatchPriority = 88;
+
+std::string describe(const StallWatch &watch)
 {
-public:
-    WakeUpWatch()
-        : m_thread([this] {
-#ifdef Q_OS_LINUX
-              sched_param param{};
-              param.sched_priority = 88;
-              m_realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-#endif
-              auto due = std::chrono::steady_clock::now();
-              while (!m_stop.load(std::memory_order_relaxed)) {
-                  due += std::chrono::milliseconds(1);
-                  std::this_thread::sleep_until(due);
-                  const double lateMs =
-                      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - due).count();
-                  ++m_wakeUps;
-                  m_latestMs = std::max(m_latestMs, lateMs);
-                  if (lateMs > 128.0 * 1000.0 / 48000.0)
-                      ++m_late;
-                  if (lateMs > 1.0) // a long stall: start again from now rather than run to catch up
-                      due = std::chrono::steady_clock::now();
-              }
-          })
-    {
-    }
-    ~WakeUpWatch() { stop(); }
-    WakeUpWatch(const WakeUpWatch &) = delete;
-    WakeUpWatch &operator=(const WakeUpWatch &) = delete;
-
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    // After stop().
-    std::string describe() const
-    {
-        char text[160];
-        std::snprintf(text, sizeof text, "%s thread, 1 ms timer: %d of %d wake-ups later than 2.67 ms, latest %.2f ms",
-                      m_realTime ? "real-time (FIFO 88)" : "normal-priority", m_late, m_wakeUps, m_latestMs);
-        return text;
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    bool m_realTime = false;
-    int m_wakeUps = 0;
-    int m_late = 0;
-    double m_latestMs = 0.0;
-    std::thread m_thread;
-};
+    char text[160];
+    std::snprintf(text, sizeof text, "%s thread, 1 ms timer: %d of %d wake-ups later than 2.67 ms, latest %.2f ms",
+                  watch.realTime() ? "real-time (FIFO 88)" : "normal-priority", watch.stalls(), watch.wakeUps(),
+                  watch.latestMs());
+    return text;
+}
 
 bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB, const QString &silence,
              const QString &longTone, Summary &summary)
@@ -499,10 +453,10 @@ bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB,
     ownMissed[0] = ownMissedNow();
     std::vector<Round> idleRounds;
     {
-        WakeUpWatch watch;
+        StallWatch watch(kQuantumNs, kWatchPriority);
         idleRounds = playRounds(player, toneA, toneB, silence, returnTime);
         watch.stop();
-        wakeUps[0] = watch.describe();
+        wakeUps[0] = describe(watch);
     }
     ownMissed[1] = ownMissedNow();
     std::vector<Round> loadedRounds;
@@ -511,20 +465,20 @@ bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB,
         CpuLoad load;
         wait(300);
         {
-            WakeUpWatch watch;
+            StallWatch watch(kQuantumNs, kWatchPriority);
             loadedRounds = playRounds(player, toneA, toneB, silence, returnTime);
             watch.stop();
-            wakeUps[1] = watch.describe();
+            wakeUps[1] = describe(watch);
         }
         ownMissed[2] = ownMissedNow();
         wait(300);
-        WakeUpWatch watch;
+        StallWatch watch(kQuantumNs, kWatchPriority);
         callLong = nowNs();
         player.playWav(longTone);
         wait(kLongSeconds * 1000 + 300);
         ownMissed[3] = ownMissedNow();
         watch.stop();
-        wakeUps[2] = watch.describe();
+        wakeUps[2] = describe(watch);
     }
     wait(300);
     capture.stop();

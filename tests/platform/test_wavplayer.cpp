@@ -7,6 +7,7 @@
 #include "platform/wavdecoder.h"
 #include "platform/wavplayer.h"
 #include "support/cpuload.h"
+#include "support/stallwatch.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>
@@ -81,66 +82,10 @@ quint16 formatTag(const QString &path)
     return header.size() < 22 ? 0 : quint16(quint8(header[20]) | (quint8(header[21]) << 8));
 }
 
-// Notes when the machine stands still: a real-time thread that sleeps 1 ms at a time and records
-// every wake-up more than kLateMs late. On a loaded virtual machine the whole machine is
-// descheduled now and then (for up to 100 ms); no program can keep a sound stream going then.
-class StallWatch
-{
-public:
-    static constexpr qint64 kLateMs = 3;
-
-    StallWatch()
-    {
-        m_thread = std::thread([this] {
-            requestRealTimeScheduling();
-            auto expected = std::chrono::steady_clock::now();
-            while (!m_stop.load(std::memory_order_relaxed)) {
-                expected += std::chrono::milliseconds(1);
-                std::this_thread::sleep_until(expected);
-                const auto now = std::chrono::steady_clock::now();
-                if (now - expected > std::chrono::milliseconds(kLateMs)) {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_stalls.emplace_back(nanoseconds(expected), nanoseconds(now));
-                }
-                expected = std::max(expected, now);
-            }
-        });
-    }
-    ~StallWatch()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-    // The machine stood still at some moment between the steady-clock times `from` and `to` (ns).
-    bool during(qint64 from, qint64 to) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::any_of(m_stalls.begin(), m_stalls.end(),
-                           [&](const auto &stall) { return stall.second >= from && stall.first <= to; });
-    }
-
-    // The machine stood still within `marginMs` of the steady-clock time `ns`.
-    bool near(qint64 ns, qint64 marginMs) const
-    {
-        const qint64 margin = marginMs * 1000000;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::any_of(m_stalls.begin(), m_stalls.end(), [&](const auto &stall) {
-            return ns >= stall.first - margin && ns <= stall.second + margin;
-        });
-    }
-
-private:
-    static qint64 nanoseconds(std::chrono::steady_clock::time_point t)
-    {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-    }
-
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<qint64, qint64>> m_stalls; // from the wake-up due to the real one, ns
-};
+// A wake-up of the stall watch more than 3 ms late counts as the machine standing still; the
+// watch runs at the lowest real-time priority, as the player's control thread.
+constexpr qint64 kStallNs = 3000000;
+constexpr int kStallWatchPriority = 1;
 
 StallWatch *g_stalls = nullptr;
 
@@ -159,7 +104,7 @@ private slots:
     void initTestCase()
     {
         m_load = std::make_unique<CpuLoad>();
-        m_stalls = std::make_unique<StallWatch>();
+        m_stalls = std::make_unique<StallWatch>(kStallNs, kStallWatchPriority);
         g_stalls = m_stalls.get();
     }
     void cleanupTestCase()
