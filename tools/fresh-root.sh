@@ -30,28 +30,44 @@ fresh_root_sources() {
   printf '%s\n' "${found[@]}"
 }
 
-# Prints the path of the cached bare root, making it first when it is missing.
+# True when FILE is a usable bare root: a regular file that tar can list and that holds bash
+# and git. A cache left half-made, or made as a directory by an older version of this script,
+# fails here.
+fresh_root_tarball_ok() {
+  local file=$1 listing
+  [ -f "$file" ] && [ ! -L "$file" ] && [ -s "$file" ] || return 1
+  listing=$(tar -tf "$file" 2>/dev/null) || return 1
+  grep -qxE '(\./)?usr/bin/bash' <<<"$listing" && grep -qxE '(\./)?usr/bin/git' <<<"$listing"
+}
+
+# Prints the path of the cached bare root, making it first when it is missing or unusable.
 fresh_root_tarball() {
   local sources
   mapfile -t sources < <(fresh_root_sources) || return 1
-  # The cache key covers everything that decides the bare root's contents.
+  # The cache key covers everything that decides the bare root's contents, this script included.
   local key
-  key=$( { echo "$FRESH_ROOT_SUITE apt git ca-certificates"; cat "${sources[@]}"; } | sha256sum | cut -c1-16)
+  key=$( { echo "$FRESH_ROOT_SUITE apt git ca-certificates"; cat "${sources[@]}" "${BASH_SOURCE[0]}"; } |
+    sha256sum | cut -c1-16)
   local tarball="$FRESH_ROOT_CACHE/debian12-apt-git-$key.tar"
-  if [ ! -s "$tarball" ]; then
-    command -v mmdebstrap >/dev/null ||
-      { apt-get update -q >&2 && DEBIAN_FRONTEND=noninteractive apt-get install -y -q mmdebstrap >&2; } ||
-      return 1
-    mkdir -p "$FRESH_ROOT_CACHE"
-    local partial="$tarball.partial.$$"
-    echo "fresh-root: making a bare Debian 12 root (once; kept in $FRESH_ROOT_CACHE)" >&2
-    if ! mmdebstrap --quiet --variant=apt --include=git,ca-certificates \
-      "$FRESH_ROOT_SUITE" "$partial" "${sources[@]}" >&2; then
-      rm -f "$partial"
-      return 1
-    fi
-    mv "$partial" "$tarball"
+  if [ -e "$tarball" ] || [ -L "$tarball" ]; then
+    fresh_root_tarball_ok "$tarball" && { echo "$tarball"; return 0; }
+    echo "fresh-root: the cached root $tarball is unusable; removing it and making it again" >&2
+    rm -rf --one-file-system "$tarball" || return 1
   fi
+  command -v mmdebstrap >/dev/null ||
+    { apt-get update -q >&2 && DEBIAN_FRONTEND=noninteractive apt-get install -y -q mmdebstrap >&2; } ||
+    return 1
+  mkdir -p "$FRESH_ROOT_CACHE"
+  # mmdebstrap chooses its output from the target's name, so the format is also given outright.
+  local partial="$FRESH_ROOT_CACHE/partial.$$.tar"
+  echo "fresh-root: making a bare Debian 12 root (once; kept in $FRESH_ROOT_CACHE)" >&2
+  if ! mmdebstrap --quiet --format=tar --variant=apt --include=git,ca-certificates \
+    "$FRESH_ROOT_SUITE" "$partial" "${sources[@]}" >&2 || ! fresh_root_tarball_ok "$partial"; then
+    echo "fresh-root: mmdebstrap did not make a usable root" >&2
+    rm -rf --one-file-system "$partial"
+    return 1
+  fi
+  mv "$partial" "$tarball"
   echo "$tarball"
 }
 

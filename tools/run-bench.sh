@@ -27,6 +27,8 @@ while IFS= read -r bench; do
   echo "== $name"
   run=("$bench")
   if [ "$name" = bench_playwav ]; then
+    # "$0" is expanded by the inner shell: it is the benchmark's path.
+    # shellcheck disable=SC2016
     run=(bash -c 'tools/with-sound-server.sh --server pipewire "$0" && tools/with-sound-server.sh --server pulseaudio "$0"' "$bench")
   fi
   if ! "${run[@]}"; then

@@ -15,6 +15,9 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 tools/setup.sh
+# The scripts that CI and a new user run are checked before anything is built.
+shellcheck -x .ci/run tools/*.sh tools/package/testovani-demo.in
+echo "shellcheck: .ci/run and tools/ passed"
 if [ "$sanitize" -eq 1 ]; then
   export BUILD_DIR=build-sanitize
   export CMAKE_ARGS="-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

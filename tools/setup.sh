@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb xauth                                            # screenshots without a display
   sox espeak-ng                                         # demo workspace recordings
   file                                                  # the package's library dependencies (CPack)
+  shellcheck                                            # the shell scripts of CI and tools/ are checked first
 )
 
 missing=()
