@@ -20,7 +20,7 @@
 static int runChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Program program;
+    Program program(QDir::currentPath());
     const bool exposed = QTest::qWaitForWindowExposed(program.windows().mainWindow.get(), 5000);
     std::printf("%s\n", exposed ? "shown" : "not shown");
     std::fflush(stdout);

@@ -4,11 +4,10 @@
 #include "ui/mainwindow.h"
 
 #include <QApplication>
-#include <QDir>
 
-Program::Program()
-    : m_workspace(QDir::currentPath())
-    , m_services{m_workspace, m_session, m_messages, m_sound, m_clock}
+Program::Program(const QString &root)
+    : m_workspace(root)
+    , m_services { m_workspace, m_session, m_messages, m_sound, m_clock }
 {
     QApplication::setQuitOnLastWindowClosed(false);
     m_application = std::make_unique<Application>(m_services);

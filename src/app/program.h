@@ -1,5 +1,5 @@
 #pragma once
-// The running program: the workspace at the current directory, the real services, the ten
+// The running program: the workspace at a root fixed at start, the real services, the ten
 // windows and their flows. main() and the start-up benchmark build it the same way.
 
 #include "app/application.h"
@@ -15,9 +15,10 @@
 class Program
 {
 public:
-    // Needs a QApplication. Creates the windows (the readiness check runs now) and shows the
-    // main window; closing the main window quits the application.
-    Program();
+    // Needs a QApplication. `root` is the workspace folder (main() passes the current directory
+    // or the folder the operator chose). Creates the windows (the readiness check runs now) and
+    // shows the main window; closing the main window quits the application.
+    explicit Program(const QString &root);
     ~Program();
     Windows &windows() { return m_application->windows(); }
 
