@@ -6,8 +6,11 @@
 #
 # Usage: tools/desktop-check.sh SCREENSHOT.png COMMAND [ARG...]
 # Environment: WAIT_SECONDS (default 900) bounds the wait for the window, which may include
-# building the program.
-# Needs Xvfb, openbox, wmctrl and ImageMagick's import and convert (CI installs them).
+# building the program. ANSWER_FOLDER, when set, is typed into the folder dialog "Vyberte
+# pracovní složku" that the program started from the desktop menu shows first, as an operator
+# would type it, followed by Enter.
+# Needs Xvfb, openbox, wmctrl, ImageMagick's import and convert, and xdotool for ANSWER_FOLDER
+# (CI installs them).
 set -uo pipefail
 
 TITLE="Testování 2.0.6"
@@ -53,6 +56,18 @@ wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
 "$@" &
 app_pid=$!
 start=$SECONDS
+if [ -n "${ANSWER_FOLDER:-}" ]; then
+  dialog="Vyberte pracovní složku"
+  until dialog_id=$(xdotool search --name "^$dialog\$" 2>/dev/null | head -n 1) && [ -n "$dialog_id" ]; do
+    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid"; fail "the command ended (status $?) before the dialog \"$dialog\" appeared"; }
+    [ $((SECONDS - start)) -lt "$wait_seconds" ] || fail "no dialog \"$dialog\" within $wait_seconds s"
+    sleep 0.5
+  done
+  echo "desktop-check: dialog \"$dialog\" after $((SECONDS - start)) s; choosing $ANSWER_FOLDER"
+  sleep 0.5
+  xdotool windowactivate --sync "$dialog_id" type --delay 20 "$ANSWER_FOLDER" || fail "could not type into the dialog"
+  xdotool key Return || fail "could not press Enter in the dialog"
+fi
 until wmctrl -l 2>/dev/null | awk '{ $1 = $2 = $3 = ""; sub(/^ +/, ""); print }' | grep -qxF "$TITLE"; do
   kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid"; fail "the command ended (status $?) before the window \"$TITLE\" appeared"; }
   [ $((SECONDS - start)) -lt "$wait_seconds" ] || fail "no window \"$TITLE\" within $wait_seconds s"

@@ -17,6 +17,7 @@ PACKAGES=(
   dbus-daemon                                           #   (which wants a session bus of its own)
   xvfb xauth                                            # screenshots without a display
   sox espeak-ng                                         # demo workspace recordings
+  librsvg2-bin                                          # the 48×48 icon drawn from its SVG at build time
   file                                                  # the package's library dependencies (CPack)
   shellcheck                                            # the shell scripts of CI and tools/ are checked first
 )
