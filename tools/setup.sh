@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins       # windows (and the offscreen platform for tests)
   qt6-charts-dev libqt6opengl6-dev                      # charts (Qt Charts needs Qt OpenGL's CMake files)
   qt6-multimedia-dev libgl-dev                          # sound output
+  qt6-translations-l10n                                 # Qt's Czech texts in the workspace-folder dialog
   libpipewire-0.3-dev                                   # sound output to PipeWire with a real-time callback
   libpulse-dev                                          # sound output that can replace queued audio
   libsndfile1-dev                                       # WAV decoding
