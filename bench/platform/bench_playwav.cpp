@@ -23,7 +23,7 @@
 // of A (after its fade) stays visible before B's tone begins. The busy load is one spinning
 // thread per core at normal priority.
 
-#include "platform/wavplayer.h"
+#include "platform/sound/wavplayer.h"
 #include "support/cpuload.h"
 #include "support/stallwatch.h"
 
@@ -39,7 +39,7 @@
 
 #include <sndfile.h>
 #ifdef HAVE_PIPEWIRE
-#include "platform/pipewireoutput.h"
+#include "platform/sound/pipewireoutput.h"
 #include "support/pipewiremonitor.h"
 #endif
 

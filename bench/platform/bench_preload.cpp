@@ -4,7 +4,7 @@
 // not the disk's. The first run also pays for the process's first use of that much memory (23 MB
 // of samples), which later runs may find already mapped.
 
-#include "platform/wavplayer.h"
+#include "platform/sound/wavplayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "core/workspace/workspace.h"
 #include "platform/clock.h"
 #include "platform/qtmessages.h"
-#include "platform/wavplayer.h"
+#include "platform/sound/wavplayer.h"
 #include "ui/services.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 #include "platform/widgets/trackbar.h"
 #include "platform/widgets/window.h"
 #include "core/session/sessionlogic.h"

@@ -1,7 +1,7 @@
 #include "ui/tutorialwindow.h"
 
 #include "platform/messages.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 #include "platform/widgets/trackbar.h"
 #include "platform/widgets/window.h"
 #include "core/workspace/numbers.h"

@@ -3,7 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 #include "core/workspace/questionnairefiles.h"
 #include "core/workspace/textio.h"
 

@@ -1,8 +1,8 @@
 // The mixer rendered into memory: the fade's envelope, the frame where a replacing sound starts,
 // a change of format and the end of a sound, for any split of the output into blocks.
 
-#include "platform/soundmixer.h"
-#include "platform/wavdecoder.h"
+#include "platform/sound/soundmixer.h"
+#include "platform/sound/wavdecoder.h"
 
 #include <QtTest>
 

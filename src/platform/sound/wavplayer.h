@@ -15,9 +15,9 @@
 // server that is frozen costs at most the probe's limit on the control thread, and the player is
 // still closed within a few seconds.
 
-#include "platform/audiooutput.h"
-#include "platform/recordingcache.h"
-#include "platform/sound.h"
+#include "platform/sound/audiooutput.h"
+#include "platform/sound/recordingcache.h"
+#include "platform/sound/sound.h"
 
 #include <QObject>
 

@@ -8,7 +8,7 @@
 //
 // Not thread-safe: one thread uses a connection and its streams. Every call returns at once
 // except connect(), openStream() and readPosition(), which wait for the server's answer (a local
-// round trip), for at most a second (readPosition(): 20 ms).
+// round trip), for at most the limit given (openStream(): a second, readPosition(): 20 ms).
 
 #include <QString>
 
@@ -25,9 +25,10 @@ class PulseStream;
 class PulseConnection
 {
 public:
-    // Null when no server accepts the connection within a second; `refused` (if given) tells then
-    // whether none listens (true) or one listens but did not answer in time (false).
-    static std::unique_ptr<PulseConnection> connect(bool *refused = nullptr);
+    // Null when no server accepts the connection and tells its name within `timeoutMs`; `refused`
+    // (if given) tells then whether none listens (true) or one listens but did not answer in time
+    // (false).
+    static std::unique_ptr<PulseConnection> connect(int timeoutMs, bool *refused = nullptr);
     ~PulseConnection();
 
     // The server's name as it reports it ("pulseaudio", or a compatible server's own name).

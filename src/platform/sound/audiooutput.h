@@ -1,14 +1,13 @@
 #pragma once
 // One way of getting the mixer's frames to the sound server. Each output class (PipeWire stream,
-// PulseAudio stream, Qt's audio sink) owns its streams and their mixers; openAudioOutput() picks
-// one by which server answers. All calls come from one thread, the player's control thread (never
-// the window thread), and return within a few milliseconds unless noted: a server that does not
-// answer costs at most the probe's limit, once.
+// PulseAudio stream, Qt's audio sink) owns its streams and their mixers; OutputChooser
+// (outputchooser.h) picks one by which server answers. All calls come from one thread, the
+// player's control thread (never the window thread), and return within a few milliseconds unless
+// noted: a server that does not answer costs at most the probe's limit, once.
 
-#include "platform/soundmixer.h"
+#include "platform/sound/soundmixer.h"
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 

@@ -1,18 +1,17 @@
-#include "platform/pulsestream.h"
+#include "platform/sound/pulsestream.h"
 
-#include "platform/audiooutput.h"
+#include "platform/sound/audiooutput.h"
 
 #include <QElapsedTimer>
-
-#include <pulse/pulseaudio.h>
-
+#include <algorithm>
 #include <memory>
+#include <pulse/pulseaudio.h>
 
 namespace {
 
-// How long the server may take to accept the connection or a stream, and to tell the read
-// position (a late answer is useless for a rewrite; the sound then fades after the queue).
-constexpr int kConnectTimeoutMs = 1000;
+// How long the server may take to accept a stream, and to tell the read position (a late answer
+// is useless for a rewrite; the sound then fades after the queue).
+constexpr int kStreamTimeoutMs = 1000;
 constexpr int kAnswerTimeoutMs = 20;
 
 // Every state change and every finished request wakes the thread waiting in waitFor().
@@ -67,8 +66,11 @@ bool PulseConnection::waitFor(Done done, int timeoutMs)
     return ok;
 }
 
-std::unique_ptr<PulseConnection> PulseConnection::connect(bool *refused)
+std::unique_ptr<PulseConnection> PulseConnection::connect(int timeoutMs, bool *refused)
 {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto remainingMs = [&] { return std::max<qint64>(1, timeoutMs - elapsed.elapsed()); };
     if (refused)
         *refused = false;
     std::unique_ptr<PulseConnection> connection(new PulseConnection);
@@ -100,8 +102,8 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(bool *refused)
             *refused = true;
         return nullptr;
     }
-    if (!connection->waitFor([&] { return pa_context_get_state(connection->m_context) == PA_CONTEXT_READY; },
-                             kConnectTimeoutMs)) {
+    if (!connection->waitFor(
+            [&] { return pa_context_get_state(connection->m_context) == PA_CONTEXT_READY; }, int(remainingMs()))) {
         if (refused)
             *refused = !PA_CONTEXT_IS_GOOD(pa_context_get_state(connection->m_context));
         return nullptr;
@@ -129,7 +131,7 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(bool *refused)
         &request);
     if (!operation)
         return nullptr;
-    const bool answered = connection->waitFor([&] { return info.done; }, kConnectTimeoutMs);
+    const bool answered = connection->waitFor([&] { return info.done; }, int(remainingMs()));
     pa_operation_unref(operation);
     if (!answered)
         return nullptr;
@@ -196,7 +198,7 @@ std::unique_ptr<PulseStream> PulseConnection::openStream(int sampleRate, int cha
             const pa_stream_state_t state = pa_stream_get_state(stream->m_stream);
             return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
         },
-        kConnectTimeoutMs);
+        kStreamTimeoutMs);
     if (!ready || pa_stream_get_state(stream->m_stream) != PA_STREAM_READY)
         return nullptr;
     const pa_buffer_attr *granted = pa_stream_get_buffer_attr(stream->m_stream);

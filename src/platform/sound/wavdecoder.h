@@ -5,7 +5,26 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
+
+// An allocator whose resize() leaves new elements uninitialised: a decoded recording is written
+// whole right after it is sized, and zeroing its megabytes first would cost the window thread
+// as much time again (a pass over memory that has not been touched yet) when a test opens.
+template <typename T> struct UninitialisedAllocator : std::allocator<T>
+{
+    template <typename U> struct rebind
+    {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U> &) noexcept { }
+    template <typename U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+    template <typename U, typename... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // A recording decoded to 32-bit float samples, interleaved, full scale = ±1.0. Integer PCM up to
 // 24 bits is represented exactly; 32-bit integer PCM keeps its top 24 bits. The sample rate is
@@ -15,7 +34,7 @@ struct DecodedAudio
     int sampleRate = 0;
     int channels = 0;     // 1 or 2: what is played
     int fileChannels = 0; // as in the file; beyond two, only the first two are kept
-    std::vector<float> samples;
+    std::vector<float, UninitialisedAllocator<float>> samples; // resize() leaves new samples unset
 
     qint64 frames() const { return channels > 0 ? qint64(samples.size()) / channels : 0; }
     double seconds() const { return sampleRate > 0 ? double(frames()) / sampleRate : 0.0; }

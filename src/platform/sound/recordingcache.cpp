@@ -1,6 +1,6 @@
-#include "platform/recordingcache.h"
+#include "platform/sound/recordingcache.h"
 
-#include "platform/wavdecoder.h"
+#include "platform/sound/wavdecoder.h"
 
 #include <QDir>
 #include <QFileInfo>

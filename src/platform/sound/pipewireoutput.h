@@ -2,8 +2,9 @@
 // Output through PipeWire's own client library: one pw_stream per format, whose real-time process
 // callback runs the mixer. A new stream waits for the session manager to link it (100 ms and
 // more), so streams are kept, silent, once opened: the formats of the preloaded recordings are
-// opened ahead (prepare()), and switching between them is as quick as within one. The stream asks for a small quantum (kQuantum frames at 48 kHz), so a
-// replacing sound is heard within about one quantum of the call. The client's real-time module
+// opened ahead (prepare()), and switching between them is as quick as within one (StreamPool).
+// The stream asks for a small quantum (kQuantum frames at 48 kHz), so a replacing sound is heard
+// within about one quantum of the call. The client's real-time module
 // raises the callback's thread to real-time priority where the system allows it (rtkit or the
 // limits); without it, everything still works at normal priority.
 //
@@ -11,7 +12,8 @@
 // try_lock, so the callback never waits; recordings the mixer lets go of are freed on the control
 // thread. Nothing here waits for the server except connect().
 
-#include "platform/audiooutput.h"
+#include "platform/sound/audiooutput.h"
+#include "platform/sound/streampool.h"
 
 #include <memory>
 #include <vector>
@@ -62,5 +64,5 @@ private:
     struct CoreListener;
     std::unique_ptr<CoreListener> m_coreListener;
     std::unique_ptr<LinkWatch> m_linkWatch;
-    std::vector<std::unique_ptr<Stream>> m_streams; // the open streams, the one used last at the end
+    StreamPool<Stream, kMaxStreams> m_streams;
 };

@@ -1,20 +1,13 @@
-#include "platform/wavplayer.h"
+#include "platform/sound/wavplayer.h"
 
-#include "platform/qtsinkoutput.h"
-#include "platform/wavdecoder.h"
-#ifdef HAVE_PIPEWIRE
-#include "platform/pipewireoutput.h"
-#endif
-#ifdef HAVE_PULSEAUDIO
-#include "platform/pulseoutput.h"
-#include "platform/pulsestream.h"
-#endif
+#include "platform/sound/outputchooser.h"
+#include "platform/sound/soundroutes.h"
+#include "platform/sound/wavdecoder.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
-
 #include <cmath>
 #include <mutex>
 #ifdef Q_OS_LINUX
@@ -25,8 +18,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// How long a sound server may take to answer the probe.
-constexpr int kProbeTimeoutMs = 1000;
 // How long closing the player waits for the control thread. Only a call into Qt's audio layer
 // while its server is frozen takes longer; the thread is then left to finish on its own.
 constexpr int kShutdownWaitMs = 3000;
@@ -63,7 +54,8 @@ QString audioOutputName(AudioOutput::Kind kind)
 class SoundEngine : public QObject
 {
 public:
-    explicit SoundEngine(WavPlayer::Route route) : m_route(route)
+    explicit SoundEngine(WavPlayer::Route route)
+        : m_chooser(soundRoutes(route == WavPlayer::Route::QtSink))
     {
         m_pump.setTimerType(Qt::PreciseTimer);
         m_pump.setInterval(AudioOutput::kPumpMs);
@@ -171,39 +163,12 @@ private:
 
     std::unique_ptr<AudioOutput> choose()
     {
-        m_noOutputAtAll = false;
-        bool frozen = false;
-        if (m_route == WavPlayer::Route::Automatic) {
-#ifdef HAVE_PIPEWIRE
-            ServerAnswer answer = ServerAnswer::Absent;
-            if (auto output = PipeWireOutput::connect(kProbeTimeoutMs, answer))
-                return output;
-            if (answer == ServerAnswer::Silent)
-                return nullptr;
-#endif
-        }
-#ifdef HAVE_PULSEAUDIO
-        // Only PulseAudio itself is written to directly; a compatible server (PipeWire's, without
-        // its own library here) is played through Qt's sink. Either way, a server that does not
-        // answer is not handed to Qt's audio layer, which would wait for it for half a minute.
-        bool refused = false;
-        auto connection = PulseConnection::connect(&refused);
-        if (connection) {
-            if (m_route == WavPlayer::Route::Automatic && connection->serverName() == QLatin1String("pulseaudio"))
-                return std::make_unique<PulseOutput>(std::move(connection));
-        } else if (!refused) {
-            frozen = true;
-        }
-        connection.reset();
-#endif
-        if (frozen)
-            return nullptr;
-        auto sink = QtSinkOutput::open();
-        m_noOutputAtAll = !sink;
-        return sink;
+        OutputChooser::Choice choice = m_chooser.choose();
+        m_noOutputAtAll = !choice.output && !choice.serverSilent;
+        return std::move(choice.output);
     }
 
-    const WavPlayer::Route m_route;
+    const OutputChooser m_chooser;
     std::unique_ptr<AudioOutput> m_output;
     bool m_noOutputAtAll = false;
     bool m_shutDown = false;
@@ -221,14 +186,21 @@ WavPlayer::WavPlayer(QObject *parent, Route route) : QObject(parent)
     m_thread->setObjectName(QStringLiteral("sound control"));
     m_engine = new SoundEngine(route);
     m_engine->moveToThread(m_thread);
-    m_thread->start(QThread::TimeCriticalPriority);
+    m_thread->start();
     SoundEngine *engine = m_engine;
-    QMetaObject::invokeMethod(engine, [engine] {
-        // Qt's sink has a short queue that this thread feeds: at normal priority, busy processes
-        // on every core starve it for longer than the queue lasts, and the sound drops out.
-        requestRealTimeScheduling();
-        engine->warmUp();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        engine,
+        [engine] {
+            // The servers are asked at normal priority: connecting loads the client libraries'
+            // modules, which at real-time priority would take the core from the window thread while
+            // the program starts.
+            engine->warmUp();
+            // Qt's sink has a short queue that this thread feeds: at normal priority, busy processes
+            // on every core starve it for longer than the queue lasts, and the sound drops out.
+            QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
+            requestRealTimeScheduling();
+        },
+        Qt::QueuedConnection);
 }
 
 WavPlayer::~WavPlayer()

@@ -1,16 +1,14 @@
-#include "platform/pipewireoutput.h"
+#include "platform/sound/pipewireoutput.h"
 
-#include "platform/wavdecoder.h"
-
-
-#include <pipewire/pipewire.h>
-#include <spa/param/audio/format-utils.h>
-#include <spa/utils/result.h>
+#include "platform/sound/wavdecoder.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <pipewire/pipewire.h>
+#include <spa/param/audio/format-utils.h>
+#include <spa/utils/result.h>
 
 namespace {
 
@@ -319,12 +317,10 @@ PipeWireOutput::~PipeWireOutput()
     if (m_loop) {
         {
             LoopLock lock(m_loop);
-            while (!m_streams.empty()) {
-                std::unique_ptr<Stream> stream = std::move(m_streams.back());
-                m_streams.pop_back();
+            m_streams.closeAll([](std::unique_ptr<Stream> stream) {
                 if (stream->stream)
                     pw_stream_destroy(stream->stream);
-            }
+            });
             m_linkWatch.reset();
             if (m_coreListener)
                 spa_hook_remove(&m_coreListener->hook);
@@ -402,35 +398,20 @@ void PipeWireOutput::post(Stream &stream, std::shared_ptr<const DecodedAudio> au
 
 PipeWireOutput::Stream *PipeWireOutput::streamFor(SoundFormat format)
 {
-    for (auto it = m_streams.begin(); it != m_streams.end(); ++it)
-        if ((*it)->format == format && !(*it)->failed.load())
-            return it->get();
-    if (format.channels > 2 || !format.isValid())
-        return nullptr;
-    auto stream = openStream(format);
-    if (!stream)
-        return nullptr;
-    // Make room: the stream unused longest goes, unless it still sounds.
-    for (auto it = m_streams.begin(); int(m_streams.size()) >= kMaxStreams && it != m_streams.end();) {
-        if (!(*it)->sounding.load() || (*it)->failed.load()) {
-            std::unique_ptr<Stream> old = std::move(*it);
-            it = m_streams.erase(it);
-            destroy(std::move(old));
-        } else {
-            ++it;
-        }
-    }
-    // A new stream goes first: it becomes the last when it is played.
-    m_streams.insert(m_streams.begin(), std::move(stream));
-    return m_streams.front().get();
+    return m_streams.obtain([format](const Stream &s) { return s.format == format && !s.failed.load(); },
+        [this, format]() -> std::unique_ptr<Stream> {
+            if (format.channels > 2 || !format.isValid())
+                return nullptr;
+            return openStream(format);
+        },
+        [](const Stream &s) { return !s.sounding.load() || s.failed.load(); },
+        [this](std::unique_ptr<Stream> old) { destroy(std::move(old)); });
 }
 
 void PipeWireOutput::prepare(const std::vector<SoundFormat> &formats)
 {
     for (const SoundFormat &format : formats)
-        if (int(m_streams.size()) < kMaxStreams || std::none_of(m_streams.begin(), m_streams.end(), [&](const auto &s) {
-                return s->format == format;
-            }))
+        if (!m_streams.full() || !m_streams.find([&](const Stream &s) { return s.format == format; }))
             streamFor(format);
 }
 
@@ -438,7 +419,7 @@ bool PipeWireOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
 {
     if (!healthy())
         return false;
-    Stream *current = m_streams.empty() ? nullptr : m_streams.back().get();
+    Stream *current = m_streams.current();
     if (!audio || audio->frames() == 0 || (current && current->format == formatOf(*audio))) {
         if (current)
             post(*current, audio, 0);
@@ -455,14 +436,13 @@ bool PipeWireOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
         delay = SoundMixer::fadeFramesAt(audio->sampleRate);
     }
     post(*next, audio, delay);
-    auto it = std::find_if(m_streams.begin(), m_streams.end(), [next](const auto &s) { return s.get() == next; });
-    std::rotate(it, it + 1, m_streams.end());
+    m_streams.makeCurrent(next);
     return true;
 }
 
 void PipeWireOutput::pump()
 {
-    for (auto &stream : m_streams) {
+    for (const auto &stream : m_streams.streams()) {
         std::lock_guard<std::mutex> lock(stream->slot);
         stream->finished.clear();
     }
@@ -470,7 +450,7 @@ void PipeWireOutput::pump()
 
 bool PipeWireOutput::busy() const
 {
-    for (const auto &s : m_streams)
+    for (const auto &s : m_streams.streams())
         if (s->sounding.load())
             return true;
     return false;

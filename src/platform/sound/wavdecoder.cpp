@@ -1,4 +1,4 @@
-#include "platform/wavdecoder.h"
+#include "platform/sound/wavdecoder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "platform/soundmixer.h"
+#include "platform/sound/soundmixer.h"
 
-#include "platform/wavdecoder.h"
+#include "platform/sound/wavdecoder.h"
 
 #include <algorithm>
 #include <cmath>

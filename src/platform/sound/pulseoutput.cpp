@@ -1,7 +1,7 @@
-#include "platform/pulseoutput.h"
+#include "platform/sound/pulseoutput.h"
 
-#include "platform/pulsestream.h"
-#include "platform/wavdecoder.h"
+#include "platform/sound/pulsestream.h"
+#include "platform/sound/wavdecoder.h"
 
 #include <algorithm>
 

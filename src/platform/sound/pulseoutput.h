@@ -9,7 +9,7 @@
 // wrote: it goes back to the state at the rewrite point, renders on to that point, and renders the
 // new future from there.
 
-#include "platform/audiooutput.h"
+#include "platform/sound/audiooutput.h"
 
 #include <QElapsedTimer>
 

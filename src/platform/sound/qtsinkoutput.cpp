@@ -1,11 +1,10 @@
-#include "platform/qtsinkoutput.h"
+#include "platform/sound/qtsinkoutput.h"
 
-#include "platform/wavdecoder.h"
+#include "platform/sound/wavdecoder.h"
 
 #include <QAudioSink>
 #include <QMediaDevices>
 #include <QThread>
-
 #include <algorithm>
 
 namespace {
@@ -34,11 +33,10 @@ std::unique_ptr<QtSinkOutput> QtSinkOutput::open(int bufferMs)
 
 QtSinkOutput::~QtSinkOutput()
 {
-    while (!m_streams.empty()) {
-        if (m_streams.back()->sink)
-            dispose(std::move(m_streams.back()->sink));
-        m_streams.pop_back();
-    }
+    m_streams.closeAll([this](std::unique_ptr<Stream> stream) {
+        if (stream->sink)
+            dispose(std::move(stream->sink));
+    });
     qint64 wait = 0;
     for (const Disposed &old : m_disposed)
         wait = std::max(wait, kShutdownDisposeMs - old.since.elapsed());
@@ -108,7 +106,7 @@ bool QtSinkOutput::feed(Stream &stream)
 
 bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
 {
-    Stream *current = m_streams.empty() ? nullptr : m_streams.back().get();
+    Stream *current = m_streams.current();
     const bool sameStream =
         !audio || audio->frames() == 0
         || (current && current->format.sampleRate() == audio->sampleRate
@@ -135,68 +133,55 @@ bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
     }
     next->mixer.play(audio, delay);
     next->retiring = false;
-    auto it = std::find_if(m_streams.begin(), m_streams.end(), [next](const auto &s) { return s.get() == next; });
-    std::rotate(it, it + 1, m_streams.end());
-    feed(*m_streams.back());
+    m_streams.makeCurrent(next);
+    feed(*next);
     return true;
 }
 
 QtSinkOutput::Stream *QtSinkOutput::streamFor(SoundFormat format)
 {
-    for (auto &stream : m_streams)
-        if (stream->format.sampleRate() == format.sampleRate && stream->format.channelCount() == format.channels
-            && streamHealthy(*stream))
-            return stream.get();
-    auto stream = openStream(format);
-    if (!stream)
-        return nullptr;
-    // Make room: the sink unused longest goes, unless it still sounds.
-    for (auto it = m_streams.begin(); int(m_streams.size()) >= kMaxStreams && it != m_streams.end();) {
-        if (!(*it)->mixer.isActive() && !(*it)->retiring && (*it)->pending.isEmpty()) {
-            dispose(std::move((*it)->sink));
-            it = m_streams.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    // A new sink goes first: it becomes the last when it is played.
-    m_streams.insert(m_streams.begin(), std::move(stream));
-    return m_streams.front().get();
+    return m_streams.obtain(
+        [format](const Stream &s) {
+            return s.format.sampleRate() == format.sampleRate && s.format.channelCount() == format.channels
+                && streamHealthy(s);
+        },
+        [this, format] { return openStream(format); },
+        [](const Stream &s) { return !s.mixer.isActive() && !s.retiring && s.pending.isEmpty(); },
+        [this](std::unique_ptr<Stream> old) { dispose(std::move(old->sink)); });
 }
 
 void QtSinkOutput::prepare(const std::vector<SoundFormat> &formats)
 {
     for (const SoundFormat &format : formats)
-        if (format.isValid() && format.channels <= 2 && int(m_streams.size()) < kMaxStreams)
+        if (format.isValid() && format.channels <= 2 && !m_streams.full())
             streamFor(format);
 }
 
 void QtSinkOutput::pump()
 {
-    for (auto it = m_streams.begin(); it != m_streams.end();) {
-        Stream &stream = **it;
-        const bool keep = feed(stream);
-        // A replaced sink stays open, silent, for the next sound in its format (a new sink takes
-        // the server a moment to link, which would be heard); it is idle once it has played
-        // everything written to it.
-        if (keep && stream.retiring && !stream.mixer.isActive() && stream.pending.isEmpty()
-            && (queuedFrames(stream) == 0 || stream.sinceWrite.elapsed() >= kRetireTimeoutMs))
-            stream.retiring = false;
-        if (!keep) {
-            dispose(std::move(stream.sink));
-            it = m_streams.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_streams.closeIf(
+        [](Stream &stream) {
+            const bool keep = feed(stream);
+            // A replaced sink stays open, silent, for the next sound in its format (a new sink
+            // takes the server a moment to link, which would be heard); it is idle once it has
+            // played everything written to it.
+            if (keep && stream.retiring && !stream.mixer.isActive() && stream.pending.isEmpty()
+                && (queuedFrames(stream) == 0 || stream.sinceWrite.elapsed() >= kRetireTimeoutMs))
+                stream.retiring = false;
+            return !keep;
+        },
+        [this](std::unique_ptr<Stream> old) { dispose(std::move(old->sink)); });
     reap(false);
 }
 
-bool QtSinkOutput::busy() const { return !m_streams.empty() || !m_disposed.empty(); }
+bool QtSinkOutput::busy() const
+{
+    return m_streams.size() > 0 || !m_disposed.empty();
+}
 
 int QtSinkOutput::pumpIntervalMs() const
 {
-    for (const auto &stream : m_streams)
+    for (const auto &stream : m_streams.streams())
         if (stream->mixer.isActive() || stream->retiring || !stream->pending.isEmpty())
             return kPumpMs;
     return kIdlePumpMs;

@@ -2,20 +2,21 @@
 // Output through Qt's audio sink in push mode: the fallback where neither PipeWire nor PulseAudio
 // is reached directly (other systems, ALSA only, a build without their client libraries). Qt's sink
 // cannot take back what it has queued, so a replaced sound plays out the sink's buffer (about
-// kBufferMs) before the mixer's fade. One sink per format is kept open (those of the preloaded
-// recordings opened ahead), so that changing format does not wait for a new stream to start.
+// kBufferMs) before the mixer's fade. One sink per format is kept open in a StreamPool (those of
+// the preloaded recordings opened ahead), so that changing format does not wait for a new stream
+// to start.
 //
 // An open sink is kept fed, with silence when nothing sounds: it never runs dry. Qt's sink drains
 // a stream that ran dry, and PipeWire's PulseAudio server then plays what is written to that
 // stream later only in part or not at all.
 
-#include "platform/audiooutput.h"
+#include "platform/sound/audiooutput.h"
+#include "platform/sound/streampool.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QElapsedTimer>
-
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,6 @@ private:
 
     QAudioDevice m_device;
     int m_bufferMs = kBufferMs;
-    std::vector<std::unique_ptr<Stream>> m_streams; // the last one is current
+    StreamPool<Stream, kMaxStreams> m_streams;
     std::vector<Disposed> m_disposed;                // stopped sinks waiting to be deleted
 };
