@@ -2,7 +2,10 @@
 # Installs what is missing, builds in release mode into build-release and runs every benchmark
 # (the bench_* executables under build-release/bench), printing their figures. The sound
 # benchmarks play into a private sound server with a null sink, started here and stopped
-# afterwards: bench_playwav once on PipeWire and once on PulseAudio, the others on PulseAudio.
+# afterwards: bench_playwav, bench_startup and bench_opentest once on PipeWire and once on
+# PulseAudio, the others on PulseAudio. A figure with a target is followed by a line with the
+# target and "OK" or "NAD CÍLEM"; each benchmark's heading gives the load average at its start
+# (the figures are wall times: on a loaded machine they grow).
 # Extra arguments are name patterns: tools/run-bench.sh playwav runs bench_*playwav*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +17,28 @@ tools/setup.sh
 BUILD_DIR=build-release BUILD_TYPE=Release tools/build.sh
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 
+# Targets: the text of a figure's line and the most its median may be, in ms.
+targets=(
+  "start-up to main window shown|100"
+  "opening a test, six 10 s|30"
+)
+# Passes a benchmark's output through; after each line that has a target, prints it beside it.
+judge() {
+  local line target text limit verdict
+  while IFS= read -r line; do
+    printf '%s
+' "$line"
+    for target in "${targets[@]}"; do
+      text=${target%|*}
+      limit=${target##*|}
+      if [[ $line == *"$text"* && $line =~ median\ ([0-9.]+)\ ms ]]; then
+        verdict=$(awk -v m="${BASH_REMATCH[1]}" -v l="$limit" 'BEGIN { print (m <= l) ? "OK" : "NAD CÍLEM" }')
+        printf '    medián %s ms, cíl ≤ %s ms: %s\n' "${BASH_REMATCH[1]}" "$limit" "$verdict"
+      fi
+    done
+  done
+}
+
 patterns=("$@")
 [ ${#patterns[@]} -eq 0 ] && patterns=("")
 status=0
@@ -24,14 +49,15 @@ while IFS= read -r bench; do
     [[ "$name" == *"$pattern"* ]] && wanted=1
   done
   [ $wanted -eq 1 ] || continue
-  echo "== $name"
+  echo "== $name (load average $(cut -d' ' -f1-3 /proc/loadavg))"
   run=("$bench")
-  if [ "$name" = bench_playwav ]; then
+  if [ "$name" = bench_playwav ] || [ "$name" = bench_startup ] || [ "$name" = bench_opentest ]; then
     # "$0" is expanded by the inner shell: it is the benchmark's path.
     # shellcheck disable=SC2016
-    run=(bash -c 'tools/with-sound-server.sh --server pipewire "$0" && tools/with-sound-server.sh --server pulseaudio "$0"' "$bench")
+    run=(bash -c 'echo "-- PipeWire" && tools/with-sound-server.sh --server pipewire "$0" &&
+      echo "-- PulseAudio" && tools/with-sound-server.sh --server pulseaudio "$0"' "$bench")
   fi
-  if ! "${run[@]}"; then
+  if ! "${run[@]}" | judge; then
     echo "(skončil s chybou)"
     status=1
   fi

@@ -3,9 +3,9 @@
 // Every core is kept busy by threads at normal priority for the whole run: the sound must hold
 // on a loaded machine, not only on an idle one.
 
-#include "platform/soundmixer.h"
-#include "platform/wavdecoder.h"
-#include "platform/wavplayer.h"
+#include "platform/sound/soundmixer.h"
+#include "platform/sound/wavdecoder.h"
+#include "platform/sound/wavplayer.h"
 #include "support/cpuload.h"
 #include "support/stallwatch.h"
 
@@ -15,10 +15,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <sndfile.h>
 #ifdef HAVE_PIPEWIRE
-#include "platform/pipewireoutput.h"
+#include "platform/sound/pipewireoutput.h"
 #include "support/pipewiremonitor.h"
 #endif
 
@@ -679,11 +678,15 @@ QString soundServerProblem()
 // capture stream scheduled too late), or when the first difference lies where the whole machine
 // stood still (within 100 ms of a stall seen by the StallWatch): a stream stopped with the machine
 // loses what the server played meanwhile, and that is a matter for the benchmark. A difference
-// anywhere else fails at once; three inconclusive recordings skip, saying why.
+// anywhere else fails at once. Three recordings that cannot be judged fail too, with what each
+// one showed, unless the machine stood still for most of every one of them: then nothing could
+// have been heard, and the test is skipped (tools/test-skips.sh reports it).
 struct Listening
 {
     enum { Heard, Differs, Inconclusive } outcome = Inconclusive;
     QString message;
+    QStringList figures; // of each recording that could not be judged
+    bool machineStoodStill = true; // for most of each of them
 };
 
 template<typename Scenario, typename Judge>
@@ -691,7 +694,9 @@ Listening listen(Scenario scenario, Recording &rec, Judge judge)
 {
     Listening result;
     for (int attempt = 0; attempt < 3; ++attempt) {
+        const qint64 from = steadyNs();
         scenario();
+        const qint64 to = steadyNs();
         if (QTest::currentTestFailed())
             return result;
         if (rec.captureLost > 0) {
@@ -699,26 +704,38 @@ Listening listen(Scenario scenario, Recording &rec, Judge judge)
         } else {
             HeardSequence heard(heardContent(rec.samples));
             if (judge(heard))
-                return Listening{Listening::Heard, {}};
+                return Listening { Listening::Heard, {}, {}, false };
             const qint64 at = rec.arrivalOf(heard.failureInRecording());
             if (at < 0 || !g_stalls || !g_stalls->near(at, 100))
-                return Listening{Listening::Differs, heard.failure()};
+                return Listening { Listening::Differs, heard.failure(), {}, false };
             result.message = QStringLiteral("the machine stood still where the sound differs: ") + heard.failure();
         }
-        qInfo().noquote() << "inconclusive recording, again:" << result.message;
+        const StallWatch::Stillness still = g_stalls ? g_stalls->stillness(from, to) : StallWatch::Stillness {};
+        result.machineStoodStill = result.machineStoodStill && g_stalls && 2 * still.ns > to - from;
+        result.figures << QStringLiteral("recording %1 (%2 ms; the machine stood still %3 ms in %4 stalls): %5")
+                              .arg(attempt + 1)
+                              .arg((to - from) / 1000000)
+                              .arg(still.ns / 1000000)
+                              .arg(still.stalls)
+                              .arg(result.message);
+        qInfo().noquote() << "inconclusive" << result.figures.last();
     }
     return result;
 }
 
-#define LISTEN(scenario, rec, judge)                                                                 \
-    do {                                                                                             \
-        const Listening listening = listen(scenario, rec, judge);                                    \
-        if (QTest::currentTestFailed())                                                              \
-            return;                                                                                  \
-        if (listening.outcome == Listening::Differs)                                                 \
-            QFAIL(qPrintable(listening.message));                                                    \
-        if (listening.outcome == Listening::Inconclusive)                                            \
-            QSKIP(qPrintable(QStringLiteral("three inconclusive recordings; the last: ") + listening.message)); \
+#define LISTEN(scenario, rec, judge)                                                                                   \
+    do {                                                                                                               \
+        const Listening listening = listen(scenario, rec, judge);                                                      \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+        if (listening.outcome == Listening::Differs)                                                                   \
+            QFAIL(qPrintable(listening.message));                                                                      \
+        if (listening.outcome == Listening::Inconclusive && listening.machineStoodStill)                               \
+            QSKIP(qPrintable(QStringLiteral("the machine stood still for most of three recordings; ")                  \
+                + listening.figures.join(QStringLiteral("; "))));                                                      \
+        if (listening.outcome == Listening::Inconclusive)                                                              \
+            QFAIL(qPrintable(QStringLiteral("three recordings could not be judged; ")                                  \
+                + listening.figures.join(QStringLiteral("; "))));                                                      \
     } while (false)
 
 // Qt's sink through PipeWire's PulseAudio server loses sound: the first 16 to 20 samples of a

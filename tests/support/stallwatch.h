@@ -75,6 +75,27 @@ public:
             [&](const auto &stall) { return stall.second >= from && stall.first <= to; });
     }
 
+    // How long the machine stood still between the steady-clock times `from` and `to` (ns), and
+    // in how many stalls: the stalls' overlap with that span, summed.
+    struct Stillness
+    {
+        qint64 ns = 0;
+        int stalls = 0;
+    };
+    Stillness stillness(qint64 from, qint64 to) const
+    {
+        Stillness still;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto &stall : m_stalls) {
+            const qint64 overlap = std::min(stall.second, to) - std::max(stall.first, from);
+            if (overlap > 0) {
+                still.ns += overlap;
+                ++still.stalls;
+            }
+        }
+        return still;
+    }
+
     // The machine stood still within `marginMs` of the steady-clock time `ns`.
     bool near(qint64 ns, qint64 marginMs) const
     {
