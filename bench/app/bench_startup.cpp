@@ -1,7 +1,9 @@
 // Start-up time: from spawning the program until its main window is shown, offscreen, on a
 // prepared workspace. The parent spawns this same executable in child mode ten times; the
 // child builds the program exactly as main() does and prints a line once the main window is
-// exposed. Prints the median and the slowest run.
+// exposed. Prints the median and the slowest run, and the median CPU time of a whole child run
+// (start to exit, all its threads): on a machine loaded by other work the wall time grows with
+// the load, the CPU time much less.
 
 #include "app/program.h"
 #include "ui/mainwindow.h"
@@ -15,6 +17,7 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 static int runChild(int argc, char *argv[])
@@ -55,7 +58,16 @@ int main(int argc, char *argv[])
     makeWorkspace(workspace.path());
     const int runs = 10;
     std::vector<double> times;
+    std::vector<double> cpuTimes;
+    // CPU time of the children that have ended, in ms.
+    const auto childrenCpuMs = [] {
+        rusage usage {};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
     for (int i = 0; i < runs; ++i) {
+        const double cpuBefore = childrenCpuMs();
         QProcess child;
         child.setWorkingDirectory(workspace.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -68,6 +80,7 @@ int main(int argc, char *argv[])
         const double ms = timer.nsecsElapsed() / 1e6;
         const QByteArray line = child.readAllStandardOutput().trimmed();
         child.waitForFinished(10000);
+        cpuTimes.push_back(childrenCpuMs() - cpuBefore);
         if (line != "shown") {
             std::printf("run %d failed: %s\n", i + 1, line.constData());
             return 1;
@@ -75,7 +88,10 @@ int main(int argc, char *argv[])
         times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    std::printf("start-up to main window shown (offscreen, %d runs): median %.1f ms, slowest %.1f ms\n", runs,
-                (times[runs / 2 - 1] + times[runs / 2]) / 2, times.back());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    std::printf("start-up to main window shown (offscreen, %d runs): median %.1f ms, slowest %.1f ms; "
+                "CPU time of a whole run median %.1f ms\n",
+        runs, (times[runs / 2 - 1] + times[runs / 2]) / 2, times.back(),
+        (cpuTimes[runs / 2 - 1] + cpuTimes[runs / 2]) / 2);
     return 0;
 }

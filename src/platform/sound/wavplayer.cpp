@@ -21,6 +21,10 @@ constexpr double kPi = 3.14159265358979323846;
 // How long closing the player waits for the control thread. Only a call into Qt's audio layer
 // while its server is frozen takes longer; the thread is then left to finish on its own.
 constexpr int kShutdownWaitMs = 3000;
+// How long after the player is made the servers are first asked: the program's start (loading
+// the windows) goes first, and the first sound comes seconds later. A sound asked for earlier
+// chooses the output itself.
+constexpr int kFirstWarmUpDelayMs = 500;
 
 } // namespace
 
@@ -155,10 +159,26 @@ private:
         }
         if (!m_output && !m_shutDown) {
             m_output = choose();
-            if (m_output)
+            if (m_output) {
                 kind = int(m_output->kind());
+                raisePriority();
+            }
         }
         return m_output.get();
+    }
+
+    // Once it feeds an output. Qt's sink has a short queue that this thread feeds: at normal
+    // priority, busy processes on every core starve it for longer than the queue lasts, and the
+    // sound drops out. The servers are asked before, at normal priority: connecting loads the
+    // client libraries' modules, which at real-time priority would take a core from the window
+    // thread.
+    void raisePriority()
+    {
+        if (m_raised)
+            return;
+        m_raised = true;
+        QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
+        requestRealTimeScheduling();
     }
 
     std::unique_ptr<AudioOutput> choose()
@@ -171,6 +191,7 @@ private:
     const OutputChooser m_chooser;
     std::unique_ptr<AudioOutput> m_output;
     bool m_noOutputAtAll = false;
+    bool m_raised = false;
     bool m_shutDown = false;
     QTimer m_pump{this};
 
@@ -189,17 +210,7 @@ WavPlayer::WavPlayer(QObject *parent, Route route) : QObject(parent)
     m_thread->start();
     SoundEngine *engine = m_engine;
     QMetaObject::invokeMethod(
-        engine,
-        [engine] {
-            // The servers are asked at normal priority: connecting loads the client libraries'
-            // modules, which at real-time priority would take the core from the window thread while
-            // the program starts.
-            engine->warmUp();
-            // Qt's sink has a short queue that this thread feeds: at normal priority, busy processes
-            // on every core starve it for longer than the queue lasts, and the sound drops out.
-            QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
-            requestRealTimeScheduling();
-        },
+        engine, [engine] { QTimer::singleShot(kFirstWarmUpDelayMs, engine, [engine] { engine->warmUp(); }); },
         Qt::QueuedConnection);
 }
 
