@@ -17,11 +17,12 @@ public:
     // The name changed at the backup itself (a folder of that name appeared meanwhile).
     void showFolderName(const QString &folder);
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr; // the backup folder's name
-    QPushButton *Button1 = nullptr; // "Zálohovat"
-    QPushButton *Button2 = nullptr; // "Nezálohovat"
-
 signals:
     void backupRequested();
+
+private:
+    QLabel *m_folderCaption; // "Label1", "Složka pro zálohování:"
+    QLabel *m_folderName; // "Label2", the backup folder's name
+    QPushButton *m_backupButton; // "Button1", "Zálohovat"
+    QPushButton *m_skipButton; // "Button2", "Nezálohovat"
 };

@@ -1,14 +1,15 @@
 // The backup window: the folder name fixed at opening, moving every result and questionnaire
 // file, never overwriting an earlier backup, and stopping without touching anything.
 
-#include "resultsfixture.h"
 #include "appfixture.h"
-#include "ui/backupwindow.h"
+#include "core/workspace/questionnairefiles.h"
 #include "platform/widgets/window.h"
+#include "resultsfixture.h"
+#include "support/control.h"
+#include "ui/backupwindow.h"
 #include "ui/questionnairecharts.h"
 #include "ui/resultsviewer.h"
 #include "ui/testlist.h"
-#include "core/workspace/questionnairefiles.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -63,8 +64,13 @@ static QMap<QString, QByteArray> under(const QMap<QString, QByteArray> &files, c
 
 static bool isEmptySeries(const QuestionnaireCharts &charts)
 {
-    return charts.Chart1PieSeries1->count() == 0 && charts.Chart2PieSeries1->count() == 0
-        && charts.Chart3BarSeries1->barSets().first()->count() == 0;
+    return chartSeries<QPieSeries>(control<QChartView>(charts, "Chart1"), "Chart1PieSeries1")->count() == 0
+        && chartSeries<QPieSeries>(control<QChartView>(charts, "Chart2"), "Chart2PieSeries1")->count() == 0
+        && chartSeries<QBarSeries>(control<QChartView>(charts, "Chart3"), "Chart3BarSeries1")
+               ->barSets()
+               .first()
+               ->count()
+        == 0;
 }
 
 // Makes a file or folder impossible to delete or to add entries to, also for root (the
@@ -131,19 +137,19 @@ void TestBackup::twoListenersMovedWhole()
     forms.resultsViewer->hide();
     const QMap<QString, QByteArray> before = snapshot(ws);
 
-    forms.mainWindow->Button5->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
     BackupWindow &form = *forms.backupWindow;
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowModality(), Qt::ApplicationModal);
     QCOMPARE(form.size(), QSize(307, 145));
-    QCOMPARE(form.Label1->text(), QStringLiteral("Složka pro zálohování:"));
-    QCOMPARE(form.Label2->text(), kFolder);
-    QCOMPARE(form.Button1->text(), QStringLiteral("Zálohovat"));
-    QCOMPARE(form.Button2->text(), QStringLiteral("Nezálohovat"));
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Složka pro zálohování:"));
+    QCOMPARE(control<QLabel>(form, "Label2")->text(), kFolder);
+    QCOMPARE(control<QPushButton>(form, "Button1")->text(), QStringLiteral("Zálohovat"));
+    QCOMPARE(control<QPushButton>(form, "Button2")->text(), QStringLiteral("Nezálohovat"));
 
     // Confirmed minutes later, the backup still uses the time of opening.
     app.clock.time = app.clock.time.addSecs(180);
-    form.Button1->click();
+    control<QPushButton>(form, "Button1")->click();
 
     QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     QVERIFY(!form.isVisible());
@@ -196,8 +202,8 @@ void TestBackup::secondBackupInTheSameMinute()
     ws.mkdir("dotazniky");
     writeListener(ws, 1);
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    control<QPushButton>(forms.backupWindow, "Button1")->click();
     const QMap<QString, QByteArray> firstBackup = under(snapshot(ws), kFolder + "/");
     QVERIFY(firstBackup.contains("test - 1.csv"));
 
@@ -205,9 +211,9 @@ void TestBackup::secondBackupInTheSameMinute()
     writeListener(ws, 1, 'f', "30");
     ws.write("test - 1.csv", "new results");
     app.messages.clear();
-    forms.mainWindow->Button5->click();
-    QCOMPARE(forms.backupWindow->Label2->text(), kFolder + " (2)");
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    QCOMPARE(control<QLabel>(forms.backupWindow, "Label2")->text(), kFolder + " (2)");
+    control<QPushButton>(forms.backupWindow, "Button1")->click();
 
     QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     const QMap<QString, QByteArray> after = snapshot(ws);
@@ -241,8 +247,8 @@ void TestBackup::onlyResultAndQuestionnaireFilesMove()
     }
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    control<QPushButton>(forms.backupWindow, "Button1")->click();
 
     QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     const QMap<QString, QByteArray> after = snapshot(ws);
@@ -270,8 +276,8 @@ void TestBackup::fileThatCannotBeCopiedStays()
     QFile::remove(ws.path("test - 2_3.png"));
     ws.write("test - 2_3.png/inside.txt", "kept");
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    control<QPushButton>(forms.backupWindow, "Button1")->click();
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -298,8 +304,8 @@ void TestBackup::sourceThatCannotBeDeletedStays()
     if (!locked.ok())
         QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    control<QPushButton>(forms.backupWindow, "Button1")->click();
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -322,8 +328,8 @@ void TestBackup::folderThatCannotBeCreated()
         QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    control<QPushButton>(forms.backupWindow, "Button1")->click();
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -379,8 +385,10 @@ void TestBackup::nothingHappens()
     }
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    (confirm ? forms.backupWindow->Button1 : forms.backupWindow->Button2)->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    (confirm ? control<QPushButton>(forms.backupWindow, "Button1")
+             : control<QPushButton>(forms.backupWindow, "Button2"))
+        ->click();
 
     QCOMPARE(app.messages.informed, informed);
     QCOMPARE(app.messages.errors.size(), errorNames.isEmpty() ? 0 : 1);

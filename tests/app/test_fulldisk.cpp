@@ -2,23 +2,23 @@
 // refused with the system's reason in the user's words, and the file it would have replaced
 // (orders, questionnaire record, summary, the per-test files holding the ratings) stays whole.
 
-#include "ui/mainwindow.h"
 #include "appfixture.h"
-#include "platform/chartimage.h"
 #include "core/preparation/ordergeneration.h"
 #include "core/questionnaire/statistics.h"
-#include "ui/questionnairecharts.h"
-#include "ui/resultsviewer.h"
 #include "core/session/sessionlogic.h"
-#include "ui/testlist.h"
-#include "ui/ratingscreen.h"
-#include "ui/questionnaireform.h"
-#include "tinydisk.h"
 #include "core/workspace/ratingfile.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/textio.h"
-
+#include "platform/chartimage.h"
 #include "resultsfixture.h"
+#include "support/control.h"
+#include "tinydisk.h"
+#include "ui/mainwindow.h"
+#include "ui/questionnairecharts.h"
+#include "ui/questionnaireform.h"
+#include "ui/ratingscreen.h"
+#include "ui/resultsviewer.h"
+#include "ui/testlist.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -133,14 +133,14 @@ void TestFullDisk::questionnaireSaveIsRefused()
     app.ws.makePreparedSets();
     app.ws.writeLines("vzorky1/data", orderFileLines({ { 1, 2, 3, 4, 5 } }));
     Windows &forms = app.start();
-    forms.mainWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button1")->click();
     QVERIFY(app.messages.all.isEmpty());
     QVERIFY(app.ws.exists("dotazniky/dotaznik - 1.txt"));
     FILL_OR_FAIL(app);
 
-    forms.questionnaireForm->RadioButton1->click();
-    forms.questionnaireForm->RadioButton3->click();
-    forms.questionnaireForm->Button1->click();
+    control<QRadioButton>(forms.questionnaireForm, "RadioButton1")->click();
+    control<QRadioButton>(forms.questionnaireForm, "RadioButton3")->click();
+    control<QPushButton>(forms.questionnaireForm, "Button1")->click();
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors.first().contains(kFullDisk), qPrintable(app.messages.errors.first()));
     QVERIFY(app.messages.errors.first().contains("dotaznik - 1.txt"));

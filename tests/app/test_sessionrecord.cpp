@@ -9,6 +9,7 @@
 // reference after an intended change of behaviour).
 
 #include "appfixture.h"
+#include "support/control.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,10 +34,7 @@ QWidget *window(const QString &form)
 template<class T>
 T *control(const QString &form, const QString &name)
 {
-    T *found = window(form)->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s in %s", qPrintable(name), qPrintable(form));
-    return found;
+    return control<T>(window(form), name);
 }
 
 void click(const QString &form, const QString &name)

@@ -2,6 +2,7 @@
 // without leaving anything half done.
 
 #include "sessionfixture.h"
+#include "support/control.h"
 
 #include <QtTest>
 #include <functional>
@@ -63,9 +64,9 @@ void TestSessionStart::emptyRootGivesParticipantOne()
     QCOMPARE(app.questionnaire().windowModality(), Qt::ApplicationModal);
     QVERIFY(!app.testList().isVisible());
     RatingScreen &rating = app.rating();
-    QCOMPARE(rating.Label4->text(), QStringLiteral("1/2"));
+    QCOMPARE(control<QLabel>(rating, "Label4")->text(), QStringLiteral("1/2"));
     QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
-    QCOMPARE(rating.Button7->text(), QStringLiteral("Další test"));
+    QCOMPARE(control<QPushButton>(rating, "Button7")->text(), QStringLiteral("Další test"));
 }
 
 void TestSessionStart::numberSkipsFilesOfEarlierSessions()
@@ -206,10 +207,10 @@ void TestSessionStart::secondSessionStartsClean()
     SessionApp app(ordersOf(2, { { 5, 4, 3, 2, 1 } }));
     app.pressTest();
     QuestionnaireForm &questionnaire = app.questionnaire();
-    questionnaire.RadioButton1->click();
-    questionnaire.RadioButton3->click();
-    questionnaire.ComboBox1->setEditText("33");
-    questionnaire.Button1->click();
+    control<QRadioButton>(questionnaire, "RadioButton1")->click();
+    control<QRadioButton>(questionnaire, "RadioButton3")->click();
+    control<QComboBox>(questionnaire, "ComboBox1")->setEditText("33");
+    control<QPushButton>(questionnaire, "Button1")->click();
     for (int t = 1; t <= 6; ++t)
         app.runTest(t);
     app.slider(2)->setValue(44); // left moved after the last confirmation
@@ -226,25 +227,25 @@ void TestSessionStart::secondSessionStartsClean()
     QCOMPARE(app.ws.read("test - 2a.csv"), kHeader);
     QCOMPARE(app.session.currentRepetition, 1);
     QCOMPARE(app.session.testDone, (std::array<bool, 6> {}));
-    QVERIFY(!questionnaire.RadioButton1->isChecked());
-    QVERIFY(!questionnaire.RadioButton2->isChecked());
-    QVERIFY(!questionnaire.RadioButton3->isChecked());
-    QVERIFY(!questionnaire.RadioButton4->isChecked());
-    QCOMPARE(questionnaire.ComboBox1->currentText(), QStringLiteral("20"));
+    QVERIFY(!control<QRadioButton>(questionnaire, "RadioButton1")->isChecked());
+    QVERIFY(!control<QRadioButton>(questionnaire, "RadioButton2")->isChecked());
+    QVERIFY(!control<QRadioButton>(questionnaire, "RadioButton3")->isChecked());
+    QVERIFY(!control<QRadioButton>(questionnaire, "RadioButton4")->isChecked());
+    QCOMPARE(control<QComboBox>(questionnaire, "ComboBox1")->currentText(), QStringLiteral("20"));
     QVERIFY(questionnaire.isVisible());
     for (int n = 1; n <= 7; ++n) {
         QCOMPARE(app.testButton(n)->isEnabled(), n == 1);
         QVERIFY(!app.testButton(n)->hasGlyph());
     }
     RatingScreen &rating = app.rating();
-    QCOMPARE(rating.Label4->text(), QStringLiteral("1/2"));
+    QCOMPARE(control<QLabel>(rating, "Label4")->text(), QStringLiteral("1/2"));
     QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
-    QCOMPARE(rating.Button7->text(), QStringLiteral("Další test"));
-    QCOMPARE(rating.TrackBar2->value(), 10);
-    QCOMPARE(rating.Edit2->text(), QStringLiteral("1,0"));
+    QCOMPARE(control<QPushButton>(rating, "Button7")->text(), QStringLiteral("Další test"));
+    QCOMPARE(control<TrackBar>(rating, "TrackBar2")->value(), 10);
+    QCOMPARE(control<QLineEdit>(rating, "Edit2")->text(), QStringLiteral("1,0"));
 
     // The second listener's questionnaire is answered afresh.
-    questionnaire.Button1->click();
+    control<QPushButton>(questionnaire, "Button1")->click();
     QCOMPARE(app.messages.all, QStringList { "Zadej pohlaví." });
 }
 

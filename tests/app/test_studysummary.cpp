@@ -6,6 +6,7 @@
 #include "fakeservices.h"
 #include "platform/studychart.h"
 #include "studyfixture.h"
+#include "support/control.h"
 #include "ui/studysummarywindow.h"
 
 #include <QChartView>
@@ -73,7 +74,7 @@ void TestStudySummary::showsStudyAndSkippedFiles()
     QVERIFY(f.messages.informed.first().contains(resultName(4)));
     QVERIFY(!f.messages.informed.first().contains(QStringLiteral("5a")));
 
-    auto *samples = f.window.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+    auto *samples = control<QTableWidget>(f.window, QStringLiteral("StringGrid1"));
     QVERIFY(samples);
     QCOMPARE(samples->rowCount(), 5);
     // Sample 2: listeners' averages 1,5 / 2,0 / 2,5 -> n 3, mean 2,00, SD 0,50, median 2,00.
@@ -84,13 +85,12 @@ void TestStudySummary::showsStudyAndSkippedFiles()
     QCOMPARE(cell(samples, 1, 6), QStringLiteral("2,00"));
 
     // Choosing another test shows its chart alone.
-    auto *choice = f.window.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    auto *choice = control<QComboBox>(f.window, QStringLiteral("ComboBox1"));
     choice->setCurrentIndex(3);
     for (int test = 1; test <= 6; ++test)
-        QCOMPARE(f.window.findChild<QChartView *>(QStringLiteral("Chart%1").arg(test))->isVisibleTo(&f.window),
-                 test == 4);
+        QCOMPARE(control<QChartView>(f.window, QStringLiteral("Chart%1").arg(test))->isVisibleTo(&f.window), test == 4);
 
-    auto *listeners = f.window.findChild<QTableWidget *>(QStringLiteral("StringGrid2"));
+    auto *listeners = control<QTableWidget>(f.window, QStringLiteral("StringGrid2"));
     QCOMPARE(listeners->rowCount(), 3);
     QCOMPARE(cell(listeners, 0, 0), QStringLiteral("1"));
 }
@@ -106,10 +106,10 @@ void TestStudySummary::backupsOnRequest()
     QCOMPARE(f.flow.study().listeners.size(), 1);
 
     QSignalSpy shown(&f.flow, &StudySummaryFlow::studyShown);
-    f.window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+    control<QCheckBox>(f.window, QStringLiteral("CheckBox1"))->setChecked(true);
     QVERIFY(shown.wait(60000));
     QCOMPARE(f.flow.study().listeners.size(), 2);
-    auto *listeners = f.window.findChild<QTableWidget *>(QStringLiteral("StringGrid2"));
+    auto *listeners = control<QTableWidget>(f.window, QStringLiteral("StringGrid2"));
     QCOMPARE(listeners->rowCount(), 2);
     QCOMPARE(cell(listeners, 1, 0), backup + QStringLiteral(" / 1"));
 }
@@ -120,7 +120,7 @@ void TestStudySummary::exportWritesFolder()
     for (int p = 1; p <= 2; ++p)
         f.ws.writeLines(resultName(p), resultLines(3, ratingsOf(p)));
     QVERIFY(f.openAndWait());
-    f.window.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    control<QPushButton>(f.window, QStringLiteral("Button1"))->click();
     QCOMPARE(f.messages.errors, QStringList());
     QCOMPARE(f.messages.informed,
              QStringList{QStringLiteral("Souhrn studie je uložen ve složce souhrn_studie.")});
