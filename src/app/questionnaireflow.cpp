@@ -52,10 +52,13 @@ void QuestionnaireFlow::backUp()
     BackupWindow &window = *m_windows.backupWindow;
     const QString folder = freeBackupFolderName(m_services.workspace, m_backupFolderBase);
     window.showFolderName(folder);
+    // Sessions that have not ended keep their files; the message says which.
+    const QString note = unfinishedSessionsNote(unfinishedSessions(m_services.workspace));
     const BackupReport report = runBackup(m_services.workspace, folder, planBackup(m_services.workspace));
     window.close();
+    const QString noteText = note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note;
     if (report.complete())
-        m_services.messages.inform(backupCompletedMessage());
+        m_services.messages.inform(backupCompletedMessage() + noteText);
     else
-        m_services.messages.error(incompleteBackupMessage(report));
+        m_services.messages.error(incompleteBackupMessage(report) + noteText);
 }

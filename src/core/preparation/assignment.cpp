@@ -1,5 +1,6 @@
 #include "core/preparation/assignment.h"
 
+#include "core/workspace/textio.h"
 #include "core/workspace/workspace.h"
 
 #include <QDir>
@@ -149,6 +150,9 @@ Status validateAssignment(const Workspace &workspace, const QVector<SetAssignmen
 {
     QStringList lines;
     for (const SetAssignment &set : sets) {
+        // The recordings are renamed inside the set folder: never through a link.
+        if (Status usable = workspace.writableFolder(names::setFolder(set.set), Workspace::FolderUse::Check); !usable)
+            lines << usable.message().simplified();
         for (const QString &problem : setProblems(workspace, set))
             lines << names::setFolder(set.set) + QStringLiteral(": ") + problem;
     }
@@ -164,7 +168,7 @@ QString renameWithoutReplacing(const QString &from, const QString &to)
         return QStringLiteral("Cílový soubor už existuje.");
     QFile file(from);
     if (!file.rename(to))
-        return file.errorString();
+        return fileErrorReason(file);
     return QString();
 }
 

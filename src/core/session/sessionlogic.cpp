@@ -6,7 +6,6 @@
 #include "core/workspace/textio.h"
 #include "core/workspace/workspace.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -67,6 +66,21 @@ Status beginSession(const Workspace &workspace, SessionState &state)
         return blocks;
 
     const int participant = workspace.nextParticipantNumber();
+    // A dangling link counts as no file for the number, but the program never writes through a
+    // link: the session could run to its end and then never be completed. Refuse it now.
+    for (const QString &name : names::sessionFiles(participant)) {
+        const QString path = workspace.path(name);
+        if (QFileInfo(path).isSymLink()) {
+            return Status::failure(QStringLiteral("Na místě souboru „%1“ je symbolický odkaz, který nikam nevede. "
+                                                  "Program přes odkazy nezapisuje, sezení účastníka %2 by proto "
+                                                  "nešlo dokončit.\r\n\r\nOdstraňte odkaz a spusťte test znovu.")
+                                       .arg(path, QString::number(participant)));
+        }
+    }
+    // The questionnaire folder is checked before the first file of the session is created.
+    const QString folder = QLatin1String(names::questionnaireFolder());
+    if (Status usable = workspace.writableFolder(folder, Workspace::FolderUse::Check); !usable)
+        return usable;
 
     auto ratingFile = std::make_unique<RatingFileWriter>();
     const QString ratingPath = workspace.path(names::perTestFile(participant, 1));
@@ -78,12 +92,9 @@ Status beginSession(const Workspace &workspace, SessionState &state)
         QFile::remove(ratingPath);
     };
 
-    const QString folder = workspace.path(QLatin1String(names::questionnaireFolder()));
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    if (Status created = workspace.writableFolder(folder, Workspace::FolderUse::Create); !created) {
         undoRatingFile();
-        const QString reason = QFileInfo::exists(folder) ? QStringLiteral("Na jejím místě je soubor.")
-                                                         : QStringLiteral("Chybí oprávnění nebo místo na disku.");
-        return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\n%2").arg(folder, reason));
+        return created;
     }
 
     const QString record = names::questionnaireRecord(participant);

@@ -1,9 +1,14 @@
 #include "core/workspace/textio.h"
 
+#include "core/workspace/systemerror.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 QByteArray encodeLines(const QStringList &lines)
 {
@@ -44,29 +49,7 @@ QString fileErrorReason(const QFileDevice &file)
 {
     // Qt reports a system error with the system's text (qt_error_string); the common ones are
     // put into the user's words.
-    struct Known
-    {
-        int code;
-        const char *czech;
-    };
-    static const Known known[] = {
-        {ENOSPC, "Na disku není místo."},
-#ifdef EDQUOT
-        {EDQUOT, "Na disku není místo (vyčerpaná kvóta)."},
-#endif
-        {EACCES, "Chybí oprávnění."},
-        {EPERM, "Chybí oprávnění."},
-#ifdef EROFS
-        {EROFS, "Disk je jen pro čtení."},
-#endif
-        {ENOENT, "Soubor nebo složka neexistuje."},
-    };
-    const QString text = file.errorString();
-    for (const Known &entry : known) {
-        if (text == qt_error_string(entry.code))
-            return QString::fromUtf8(entry.czech);
-    }
-    return text;
+    return systemErrorReason(file.errorString());
 }
 
 Status checkNotLink(const QString &path)
@@ -224,4 +207,24 @@ void LineWriter::close()
 {
     if (m_file.isOpen())
         m_file.close();
+}
+
+Status LineWriter::checkStillNamed() const
+{
+    const QString path = m_file.fileName();
+#ifdef Q_OS_UNIX
+    // The open file must still have a name (a link count above 0) and `path` must name it.
+    struct stat open = {};
+    struct stat named = {};
+    if (m_file.isOpen() && ::fstat(m_file.handle(), &open) == 0 && open.st_nlink > 0
+        && ::stat(QFile::encodeName(path).constData(), &named) == 0 && named.st_dev == open.st_dev
+        && named.st_ino == open.st_ino)
+        return Status::success();
+#else
+    if (m_file.isOpen() && QFileInfo(path).isFile())
+        return Status::success();
+#endif
+    return Status::failure(cannotWriteMessage(path,
+        QStringLiteral("Soubor už na disku není: byl smazán, přesunut nebo nahrazen (i s pracovní složkou). "
+                       "Hodnocení proto nebylo uloženo; test nelze na tomto místě dokončit.")));
 }

@@ -62,6 +62,10 @@ public:
     // a failed line leaves nothing of itself in the file, so it can be written again.
     Status writeLine(const QString &line);
     void close();
+    // Success while the file's name still leads to the open file. When the file, or a folder
+    // above it (the whole workspace), was deleted, moved or replaced, lines written now would
+    // go nowhere the program or the operator will ever read: a failure names the file.
+    Status checkStillNamed() const;
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
 

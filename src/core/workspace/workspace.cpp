@@ -1,9 +1,10 @@
 #include "core/workspace/workspace.h"
 
+#include "core/workspace/systemerror.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -78,6 +79,14 @@ QString orderFile()
     return join(setFolder(1), QStringLiteral("data"));
 }
 
+QStringList sessionFiles(int participant)
+{
+    QStringList files { resultFile(participant), questionnaireRecord(participant) };
+    for (int test = 1; test <= 6; ++test)
+        files << perTestFile(participant, test) << chartImage(participant, test);
+    return files;
+}
+
 } // namespace names
 
 Workspace::Workspace(const QString &root)
@@ -88,6 +97,36 @@ Workspace::Workspace(const QString &root)
 QString Workspace::path(const QString &relative) const
 {
     return QDir(m_root).filePath(relative);
+}
+
+Status Workspace::writableFolder(const QString &relative, FolderUse use) const
+{
+    QString folder = m_root;
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder = QDir(folder).filePath(part);
+        const QFileInfo info(folder);
+        if (info.isSymLink()) {
+            return Status::failure(
+                QStringLiteral("Do složky „%1“ nelze zapisovat.\r\n\r\nJe to symbolický odkaz, který "
+                               "může vést mimo pracovní složku; program přes odkazy nezapisuje.")
+                    .arg(folder));
+        }
+        if (info.isDir())
+            continue;
+        if (info.exists()) {
+            return Status::failure(
+                QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\nNa jejím místě je soubor.").arg(folder));
+        }
+        if (use == FolderUse::Check)
+            return Status::success();
+        std::error_code error;
+        std::filesystem::create_directory(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+        if (error) {
+            return Status::failure(
+                QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\n%2").arg(folder, systemErrorReason(error.value())));
+        }
+    }
+    return Status::success();
 }
 
 bool Workspace::isFile(const QString &relative) const
@@ -197,11 +236,7 @@ QStringList Workspace::unreadableNames(const QString &folder, const QString &mas
 
 bool Workspace::participantHasFiles(int participant) const
 {
-    QStringList candidates{names::resultFile(participant), names::questionnaireRecord(participant)};
-    for (int test = 1; test <= 6; ++test) {
-        candidates << names::perTestFile(participant, test) << names::chartImage(participant, test);
-    }
-    for (const QString &name : candidates) {
+    for (const QString &name : names::sessionFiles(participant)) {
         if (QFileInfo::exists(path(name)))
             return true;
     }
