@@ -1,6 +1,7 @@
 #include "core/backup/backup.h"
 
 #include "core/questionnaire/statistics.h"
+#include "core/workspace/textio.h"
 #include "core/workspace/workspace.h"
 
 #include <QDir>
@@ -158,23 +159,21 @@ static MoveResult moveOne(const QString &source, const QString &destination, QSt
         return MoveResult::Failed;
     }
 
-    // QFile::copy writes a temporary file and renames it, never replacing an existing file.
+    // The copy is written to a temporary file, synced and renamed, never over an existing file;
+    // only once it is on the disk may the original go.
     const qint64 size = info.size();
-    QFile input(source);
-    if (!input.copy(destination)) {
-        *reason = QStringLiteral("nelze ho zkopírovat (%1)").arg(input.errorString());
+    if (const QString copyProblem = copyFileSynced(source, destination); !copyProblem.isEmpty()) {
+        *reason = QStringLiteral("nelze ho zkopírovat (%1)").arg(copyProblem);
         return MoveResult::Failed;
     }
     const QFileInfo copy(destination);
     if (!copy.isFile() || copy.size() != size || !sameContent(source, destination)) {
         *reason = QStringLiteral("kopie není úplná (%1 z %2 bajtů)").arg(QString::number(copy.size()), QString::number(size));
-        QFile::remove(destination);
+        removeFile(destination);
         return MoveResult::Failed;
     }
-    QFile original(source);
-    if (!original.remove()) {
-        *reason
-            = QStringLiteral("zkopírován je, ale z pracovní složky ho nelze smazat (%1)").arg(original.errorString());
+    if (const QString removeProblem = removeFile(source); !removeProblem.isEmpty()) {
+        *reason = QStringLiteral("zkopírován je, ale z pracovní složky ho nelze smazat (%1)").arg(removeProblem);
         return MoveResult::Failed;
     }
     return MoveResult::Moved;
@@ -186,12 +185,11 @@ BackupReport runBackup(const Workspace &workspace, const QString &folder, const 
     report.folder = folder;
 
     const QString backupRoot = workspace.path(folder);
-    QDir root(workspace.root());
     QString &folderProblem = report.folderProblem;
     if (QFileInfo::exists(backupRoot) || QFileInfo(backupRoot).isSymLink())
         folderProblem = QStringLiteral("zálohovací složka „%1“ už existuje").arg(folder);
-    else if (!root.mkdir(folder) || !QDir(backupRoot).mkdir(folderName()))
-        folderProblem = QStringLiteral("zálohovací složku „%1“ nelze vytvořit").arg(folder);
+    else if (const QString reason = makeFoldersSynced(QDir(backupRoot).filePath(folderName())); !reason.isEmpty())
+        folderProblem = QStringLiteral("zálohovací složku „%1“ nelze vytvořit (%2)").arg(folder, reason);
 
     for (const BackupItem &item : items) {
         QString reason = folderProblem;

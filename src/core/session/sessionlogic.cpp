@@ -20,7 +20,7 @@ static Status createRatingFile(RatingFileWriter &writer, const QString &path)
     const Status status = writer.create(path);
     if (!status && writer.isOpen()) {
         writer.close();
-        QFile::remove(path);
+        removeFile(path); // the creation's failure is what the user hears of
     }
     return status;
 }
@@ -40,12 +40,12 @@ static Status keepAbandonedAttempt(const Workspace &workspace, int participant, 
         const QString kept = workspace.path(names::abandonedAttempt(participant, test, attempt));
         if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
             continue;
-        QFile file(path);
-        if (file.rename(kept))
+        const QString reason = renameFileSynced(path, kept);
+        if (reason.isEmpty())
             return Status::success();
         return Status::failure(QStringLiteral("Hodnocení přerušeného testu v souboru „%1“ nelze uschovat pod názvem "
                                               "„%2“, test proto nezačne znovu.\r\n\r\n%3")
-                                   .arg(path, kept, fileErrorReason(file)));
+                                   .arg(path, kept, reason));
     }
 }
 
@@ -75,15 +75,13 @@ Status beginSession(const Workspace &workspace, SessionState &state)
     // From here on a failure takes the new rating file away again.
     auto undoRatingFile = [&] {
         ratingFile->close();
-        QFile::remove(ratingPath);
+        removeFile(ratingPath); // the failure that led here is what the user hears of
     };
 
     const QString folder = workspace.path(QLatin1String(names::questionnaireFolder()));
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    if (Status made = makeFolders(folder); !made) {
         undoRatingFile();
-        const QString reason = QFileInfo::exists(folder) ? QStringLiteral("Na jejím místě je soubor.")
-                                                         : QStringLiteral("Chybí oprávnění nebo místo na disku.");
-        return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\n%2").arg(folder, reason));
+        return made;
     }
 
     const QString record = names::questionnaireRecord(participant);

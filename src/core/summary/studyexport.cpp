@@ -81,8 +81,8 @@ Status exportStudy(const QString &root, const StudySummary &summary, const Chart
     const QFileInfo folderInfo(folder);
     if (folderInfo.exists() && !folderInfo.isDir())
         return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit: na jejím místě je soubor.").arg(folder));
-    if (!QDir(root).mkpath(summaryFolderName()))
-        return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit.").arg(folder));
+    if (Status made = makeFolders(folder); !made)
+        return made;
 
     const QDir dir(folder);
     int next = -1; // -1: the header line, then the listeners
@@ -107,8 +107,10 @@ Status exportStudy(const QString &root, const StudySummary &summary, const Chart
         const QString path = dir.filePath(chartFileName(test));
         const QImage image = charts ? charts(test) : QImage();
         if (image.isNull()) {
-            if (QFileInfo(path).isFile() && !QFile::remove(path))
-                return Status::failure(QStringLiteral("Starý obrázek „%1“ nelze smazat.").arg(path));
+            if (!QFileInfo(path).isFile())
+                continue;
+            if (const QString reason = removeFile(path); !reason.isEmpty())
+                return Status::failure(QStringLiteral("Starý obrázek „%1“ nelze smazat.\r\n\r\n%2").arg(path, reason));
             continue;
         }
         QByteArray png;
