@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVector>
+#include <cerrno>
 #include <mutex>
 #include <optional>
 
@@ -33,6 +34,20 @@ inline const char *operationName(diskio::Operation operation)
         return "mkdir";
     }
     return "?";
+}
+
+// The reason the program gives for the errors a fault plan injects, as the user reads it.
+inline QString expectedReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("Na disku není místo.");
+    case EDQUOT:
+        return QStringLiteral("Na disku není místo (vyčerpaná kvóta).");
+    case EIO:
+        return QStringLiteral("Chyba při zápisu na disk nebo čtení z něj (vstupně-výstupní chyba).");
+    }
+    return QString();
 }
 
 class DiskFaultPlan : public diskio::Faults

@@ -87,6 +87,10 @@ Status beginSession(const Workspace &workspace, SessionState &state)
     const QString record = names::questionnaireRecord(participant);
     if (Status status = writeWholeFile(workspace.path(record), {}); !status) {
         undoRatingFile();
+        // The participant's number was free, so the record is this session's own: a write that
+        // failed only after its rename (the folder's sync) must not leave it to claim the number.
+        if (QFileInfo(workspace.path(record)).isFile())
+            removeFile(workspace.path(record));
         return status;
     }
 

@@ -13,19 +13,6 @@
 
 using Op = diskio::Operation;
 
-static QString reasonOf(int error)
-{
-    switch (error) {
-    case ENOSPC:
-        return QStringLiteral("Na disku není místo.");
-    case EDQUOT:
-        return QStringLiteral("Na disku není místo (vyčerpaná kvóta).");
-    case EIO:
-        return QStringLiteral("Chyba při zápisu na disk nebo čtení z něj (vstupně-výstupní chyba).");
-    }
-    return QString();
-}
-
 static const int kErrors[] = { EIO, ENOSPC, EDQUOT };
 
 // "write temp", "fsync <folder>" …: a call with its path told relative to `root` ("temp" for a
@@ -88,7 +75,7 @@ void TestDurableWrites::wholeFileFailures_data()
     const char *steps[] = { "write", "fsync file", "close", "rename", "fsync folder" };
     for (int step = 1; step <= 5; ++step) {
         for (int error : kErrors) {
-            QTest::addRow("%s %s", steps[step - 1], qPrintable(reasonOf(error))) << step << error << (step == 5);
+            QTest::addRow("%s %s", steps[step - 1], qPrintable(expectedReason(error))) << step << error << (step == 5);
         }
     }
 }
@@ -104,7 +91,7 @@ void TestDurableWrites::wholeFileFailures()
     const Status status = writeWholeFile(ws.path("dotazniky.csv"), { "new", "content" });
     QVERIFY(plan.failed().has_value());
     QVERIFY2(!status.ok(), "a failed step was reported as success");
-    QVERIFY2(status.message().contains(reasonOf(error)), qPrintable(status.message()));
+    QVERIFY2(status.message().contains(expectedReason(error)), qPrintable(status.message()));
     QVERIFY(status.message().contains(ws.path("dotazniky.csv")));
     QCOMPARE(ws.read("dotazniky.csv"), newContent ? QByteArray("new\r\ncontent\r\n") : QByteArray("old\r\n"));
     QCOMPARE(entries(ws.root()), QStringList { "dotazniky.csv" });
@@ -130,8 +117,8 @@ void TestDurableWrites::failedLineLeavesNoFragment_data()
     QTest::addColumn<int>("failAt"); // counted from the first call of the second line
     QTest::addColumn<int>("error");
     for (int error : kErrors) {
-        QTest::addRow("write, %s", qPrintable(reasonOf(error))) << 1 << error;
-        QTest::addRow("fsync, %s", qPrintable(reasonOf(error))) << 2 << error;
+        QTest::addRow("write, %s", qPrintable(expectedReason(error))) << 1 << error;
+        QTest::addRow("fsync, %s", qPrintable(expectedReason(error))) << 2 << error;
     }
 }
 
@@ -148,7 +135,7 @@ void TestDurableWrites::failedLineLeavesNoFragment()
         const Status status = writer.writeLine("1,\"2,5\",\"3,0\"");
         QVERIFY(plan.failed().has_value());
         QVERIFY2(!status.ok(), "a failed line was reported as stored");
-        QVERIFY2(status.message().contains(reasonOf(error)), qPrintable(status.message()));
+        QVERIFY2(status.message().contains(expectedReason(error)), qPrintable(status.message()));
         QCOMPARE(ws.read("test - 1a.csv"), QByteArray("header\r\n"));
     }
     // The same line confirmed again is stored once, after the lines before it.
@@ -169,7 +156,7 @@ void TestDurableWrites::foldersAreSyncedIntoTheirParents()
     const Status status = makeFolders(ws.path("a/c"));
     QVERIFY(!status.ok());
     QCOMPARE(status.message(),
-        QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\n%2").arg(ws.path("a/c"), reasonOf(EDQUOT)));
+        QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\n%2").arg(ws.path("a/c"), expectedReason(EDQUOT)));
 }
 
 void TestDurableWrites::copyAndRename_data()
@@ -219,7 +206,7 @@ void TestDurableWrites::copyAndRename()
         return;
     }
     QVERIFY(plan.failed().has_value());
-    QCOMPARE(reason, reasonOf(error));
+    QCOMPARE(reason, expectedReason(error));
     // Up to the rename the target does not exist; after it, it is whole.
     const bool renamed = failAt > (copy ? 4 : 1);
     QCOMPARE(ws.exists("zaloha/test - 1.csv"), renamed);
