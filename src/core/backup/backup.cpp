@@ -1,7 +1,6 @@
 #include "core/backup/backup.h"
 
 #include "core/questionnaire/statistics.h"
-#include "core/workspace/systemerror.h"
 #include "core/workspace/textio.h"
 #include "core/workspace/workspace.h"
 
@@ -193,50 +192,24 @@ static MoveResult moveOne(const QString &source, const QString &destination, QSt
         return MoveResult::Failed;
     }
 
+    // The copy is written to a temporary file, synced and renamed, never over an existing file;
+    // only once it is on the disk may the original go.
     const qint64 size = info.size();
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly)) {
-        *reason = QStringLiteral("nelze ho otevřít (%1)").arg(fileErrorReason(input));
-        return MoveResult::Failed;
-    }
-    // The project's checked writer: a temporary file renamed into place when every byte is
-    // written, and the system's reason of a failure (a full disk, a quota) in Czech.
-    bool readFailed = false;
-    const Status written = writeWholeFileInChunks(destination, [&input, &readFailed](QByteArray &chunk) {
-        chunk = input.read(1 << 16);
-        readFailed = input.error() != QFileDevice::NoError;
-        return !chunk.isEmpty() && !readFailed;
-    });
-    if (!written) {
-        *reason = QStringLiteral("nelze ho zkopírovat: %1").arg(written.message().simplified());
-        return MoveResult::Failed;
-    }
-    if (readFailed) {
-        *reason = QStringLiteral("nelze ho přečíst (%1)").arg(fileErrorReason(input));
-        QFile::remove(destination);
+    if (const QString copyProblem = copyFileSynced(source, destination); !copyProblem.isEmpty()) {
+        *reason = QStringLiteral("nelze ho zkopírovat (%1)").arg(copyProblem);
         return MoveResult::Failed;
     }
     const QFileInfo copy(destination);
     if (!copy.isFile() || copy.size() != size || !sameContent(source, destination)) {
         *reason = QStringLiteral("kopie není úplná (%1 z %2 bajtů)").arg(QString::number(copy.size()), QString::number(size));
-        QFile::remove(destination);
+        removeFile(destination);
         return MoveResult::Failed;
     }
-    QFile original(source);
-    if (!original.remove()) {
-        *reason = QStringLiteral("zkopírován je, ale z pracovní složky ho nelze smazat (%1)")
-                      .arg(fileErrorReason(original));
+    if (const QString removeProblem = removeFile(source); !removeProblem.isEmpty()) {
+        *reason = QStringLiteral("zkopírován je, ale z pracovní složky ho nelze smazat (%1)").arg(removeProblem);
         return MoveResult::Failed;
     }
     return MoveResult::Moved;
-}
-
-// Creates the new folder `path`; the system's reason in Czech when that fails, else empty.
-static QString makeFolder(const QString &path)
-{
-    std::error_code error;
-    std::filesystem::create_directory(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    return error ? systemErrorReason(error.value()) : QString();
 }
 
 BackupReport runBackup(const Workspace &workspace, const QString &folder, const QVector<BackupItem> &items)
@@ -248,11 +221,8 @@ BackupReport runBackup(const Workspace &workspace, const QString &folder, const 
     QString &folderProblem = report.folderProblem;
     if (QFileInfo::exists(backupRoot) || QFileInfo(backupRoot).isSymLink())
         folderProblem = QStringLiteral("zálohovací složka „%1“ už existuje").arg(folder);
-    else if (const QString reason = makeFolder(backupRoot); !reason.isEmpty())
+    else if (const QString reason = makeFoldersSynced(QDir(backupRoot).filePath(folderName())); !reason.isEmpty())
         folderProblem = QStringLiteral("zálohovací složku „%1“ nelze vytvořit (%2)").arg(folder, reason);
-    else if (const QString inner = makeFolder(QDir(backupRoot).filePath(folderName())); !inner.isEmpty())
-        folderProblem = QStringLiteral("ve zálohovací složce „%1“ nelze vytvořit složku %2 (%3)")
-                            .arg(folder, folderName(), inner);
 
     for (const BackupItem &item : items) {
         QString reason = folderProblem;

@@ -163,13 +163,11 @@ Status validateAssignment(const Workspace &workspace, const QVector<SetAssignmen
 
 QString renameWithoutReplacing(const QString &from, const QString &to)
 {
-    // QFile::rename refuses an existing target (a folder included) instead of replacing it.
-    if (QFileInfo::exists(to))
+    // The rename never replaces an existing target (a folder included), and the new name is on
+    // the disk before the next step relies on it.
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
         return QStringLiteral("Cílový soubor už existuje.");
-    QFile file(from);
-    if (!file.rename(to))
-        return fileErrorReason(file);
-    return QString();
+    return renameFileSynced(from, to);
 }
 
 static const QString kTemporarySuffix = QStringLiteral(".docasne");

@@ -48,7 +48,7 @@ Expected<SessionResults> completeSession(const Workspace &workspace, const Sessi
                            "jednotlivých testů.")));
     }
     for (int test = 1; test <= 6; ++test)
-        QFile::remove(workspace.path(names::perTestFile(participant, test))); // a failure leaves it, silently
+        removeFile(workspace.path(names::perTestFile(participant, test))); // a failure leaves it, silently
     return results;
 }
 

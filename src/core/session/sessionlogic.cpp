@@ -19,7 +19,7 @@ static Status createRatingFile(RatingFileWriter &writer, const QString &path)
     const Status status = writer.create(path);
     if (!status && writer.isOpen()) {
         writer.close();
-        QFile::remove(path);
+        removeFile(path); // the creation's failure is what the user hears of
     }
     return status;
 }
@@ -39,12 +39,12 @@ static Status keepAbandonedAttempt(const Workspace &workspace, int participant, 
         const QString kept = workspace.path(names::abandonedAttempt(participant, test, attempt));
         if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
             continue;
-        QFile file(path);
-        if (file.rename(kept))
+        const QString reason = renameFileSynced(path, kept);
+        if (reason.isEmpty())
             return Status::success();
         return Status::failure(QStringLiteral("Hodnocení přerušeného testu v souboru „%1“ nelze uschovat pod názvem "
                                               "„%2“, test proto nezačne znovu.\r\n\r\n%3")
-                                   .arg(path, kept, fileErrorReason(file)));
+                                   .arg(path, kept, reason));
     }
 }
 
@@ -89,7 +89,7 @@ Status beginSession(const Workspace &workspace, SessionState &state)
     // From here on a failure takes the new rating file away again.
     auto undoRatingFile = [&] {
         ratingFile->close();
-        QFile::remove(ratingPath);
+        removeFile(ratingPath); // the failure that led here is what the user hears of
     };
 
     if (Status created = workspace.writableFolder(folder, Workspace::FolderUse::Create); !created) {
@@ -100,6 +100,10 @@ Status beginSession(const Workspace &workspace, SessionState &state)
     const QString record = names::questionnaireRecord(participant);
     if (Status status = writeWholeFile(workspace.path(record), {}); !status) {
         undoRatingFile();
+        // The participant's number was free, so the record is this session's own: a write that
+        // failed only after its rename (the folder's sync) must not leave it to claim the number.
+        if (QFileInfo(workspace.path(record)).isFile())
+            removeFile(workspace.path(record));
         return status;
     }
 

@@ -106,8 +106,10 @@ Status exportStudy(const QString &root, const StudySummary &summary, const Chart
         const QString path = dir.filePath(chartFileName(test));
         const QImage image = charts ? charts(test) : QImage();
         if (image.isNull()) {
-            if (QFileInfo(path).isFile() && !QFile::remove(path))
-                return Status::failure(QStringLiteral("Starý obrázek „%1“ nelze smazat.").arg(path));
+            if (!QFileInfo(path).isFile())
+                continue;
+            if (const QString reason = removeFile(path); !reason.isEmpty())
+                return Status::failure(QStringLiteral("Starý obrázek „%1“ nelze smazat.\r\n\r\n%2").arg(path, reason));
             continue;
         }
         QByteArray png;

@@ -11,23 +11,33 @@ struct KnownError
     const char *czech;
 };
 
+// The system errors a write, a sync, a rename or a folder can give, in the user's words.
 const KnownError kKnownErrors[] = {
     { ENOSPC, "Na disku není místo." },
 #ifdef EDQUOT
     { EDQUOT, "Na disku není místo (vyčerpaná kvóta)." },
 #endif
+    { EIO, "Chyba při zápisu na disk nebo čtení z něj (vstupně-výstupní chyba)." },
     { EACCES, "Chybí oprávnění." },
     { EPERM, "Chybí oprávnění." },
 #ifdef EROFS
     { EROFS, "Disk je jen pro čtení." },
 #endif
-    { EIO, "Disk hlásí chybu čtení nebo zápisu (vadný nebo odpojený disk)." },
     { ENOENT, "Soubor nebo složka neexistuje." },
     { EEXIST, "Soubor nebo složka toho jména už existuje." },
     { ENOTDIR, "Část cesty není složka." },
     { EISDIR, "Na místě souboru je složka." },
+#ifdef ELOOP
+    { ELOOP, "Na místě souboru je symbolický odkaz; program přes odkazy nezapisuje." },
+#endif
     { ENAMETOOLONG, "Název je příliš dlouhý." },
+    { EXDEV, "Soubor nelze přesunout na jiný disk." },
     { EMFILE, "Program má otevřeno příliš mnoho souborů." },
+    { ENFILE, "Systém má otevřeno příliš mnoho souborů." },
+    { EFBIG, "Soubor je příliš velký." },
+    { EBUSY, "Soubor nebo složka se právě používá." },
+    { ENOTEMPTY, "Složka není prázdná." },
+    { EINVAL, "Systém operaci odmítl (neplatný argument)." },
 };
 
 } // namespace

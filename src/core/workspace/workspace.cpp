@@ -1,5 +1,7 @@
 #include "core/workspace/workspace.h"
 
+#include "core/workspace/textio.h"
+
 #include "core/workspace/systemerror.h"
 
 #include <QDir>
@@ -119,12 +121,9 @@ Status Workspace::writableFolder(const QString &relative, FolderUse use) const
         }
         if (use == FolderUse::Check)
             return Status::success();
-        std::error_code error;
-        std::filesystem::create_directory(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
-        if (error) {
-            return Status::failure(
-                QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\n%2").arg(folder, systemErrorReason(error.value())));
-        }
+        // Created and synced into its parent, so that it survives a power cut.
+        if (Status made = makeFolders(folder); !made)
+            return made;
     }
     return Status::success();
 }
