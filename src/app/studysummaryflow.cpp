@@ -19,6 +19,7 @@ StudySummaryFlow::StudySummaryFlow(const QString &root, MessageService &messages
     connect(&m_window, &StudySummaryWindow::includeBackupsChanged, this, [this] { read(); });
     connect(&m_window, &StudySummaryWindow::exportRequested, this, &StudySummaryFlow::exportStudyFolder);
     connect(&m_window, &StudySummaryWindow::closed, &m_loader, &StudyLoader::cancel);
+    connect(&m_exporter, &StudyExporter::finished, this, &StudySummaryFlow::showExportOutcome);
 }
 
 void StudySummaryFlow::open()
@@ -52,11 +53,22 @@ void StudySummaryFlow::show(const StudySummary &summary)
 
 void StudySummaryFlow::exportStudyFolder()
 {
-    const Status status
-        = exportStudy(m_root, m_study, [this](int test) { return m_window.chartImage(test); });
-    if (!status) {
-        m_messages.error(status.message());
+    if (m_exporter.isRunning()) {
+        m_messages.inform(QStringLiteral("Souhrn studie se ještě ukládá, vyčkejte prosím."));
         return;
     }
-    m_messages.inform(QStringLiteral("Souhrn studie je uložen ve složce %1.").arg(summaryFolderName()));
+    // The images are drawn here, on the window's thread; the files are written off it.
+    std::array<QImage, kStudyTests> charts;
+    for (int test = 1; test <= kStudyTests; ++test)
+        charts[size_t(test - 1)] = m_window.chartImage(test);
+    m_exporter.start(m_root, m_study, charts);
+}
+
+void StudySummaryFlow::showExportOutcome(const Status &status)
+{
+    if (!status)
+        m_messages.error(status.message());
+    else
+        m_messages.inform(QStringLiteral("Souhrn studie je uložen ve složce %1.").arg(summaryFolderName()));
+    emit exportFinished();
 }

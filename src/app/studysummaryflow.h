@@ -1,9 +1,11 @@
 #pragma once
 // The study summary: opened from the main window, it reads every listener's result file off the
 // window thread, shows the statistics, the charts and the listener table, re-reads when the
-// backups are included or left out, and exports the folder souhrn_studie on request.
+// backups are included or left out, and exports the folder souhrn_studie on request, also off
+// the window thread. Neither reading nor exporting is ever waited for on the window thread.
 
 #include "core/summary/study.h"
+#include "core/summary/studyexporter.h"
 #include "core/summary/studyloader.h"
 
 #include <QObject>
@@ -26,15 +28,19 @@ public:
 signals:
     // A read has been shown (for tests and for the progress of long reads).
     void studyShown();
+    // An export has ended and its outcome has been shown.
+    void exportFinished();
 
 private:
     void read();
     void show(const StudySummary &summary);
     void exportStudyFolder();
+    void showExportOutcome(const Status &status);
 
     QString m_root;
     MessageService &m_messages;
     StudySummaryWindow &m_window;
     StudyLoader m_loader;
+    StudyExporter m_exporter;
     StudySummary m_study;
 };

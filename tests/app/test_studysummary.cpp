@@ -120,7 +120,9 @@ void TestStudySummary::exportWritesFolder()
     for (int p = 1; p <= 2; ++p)
         f.ws.writeLines(resultName(p), resultLines(3, ratingsOf(p)));
     QVERIFY(f.openAndWait());
+    QSignalSpy exported(&f.flow, &StudySummaryFlow::exportFinished);
     f.window.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    QVERIFY(exported.wait(60000));
     QCOMPARE(f.messages.errors, QStringList());
     QCOMPARE(f.messages.informed,
              QStringList{QStringLiteral("Souhrn studie je uložen ve složce souhrn_studie.")});

@@ -23,9 +23,22 @@ QString chartImage(int participant, int test);    // "test - P_n.png"
 QString questionnaireRecord(int participant);     // dotazniky/dotaznik - P.txt
 QString tutorialSound(const QString &name);       // zvuk_napoveda/<name>.wav
 QString backupFolder(const QDateTime &localTime); // "zaloha_vysledku_DD.MM.YYYY HH-MM"
-QString orderFile();                              // vzorky1/data
-inline const char *questionnaireFolder() { return "dotazniky"; }
-inline const char *checkMark() { return "zatrzitko.png"; }
+QString orderFile(); // vzorky1/data
+inline const char *questionnaireFolder()
+{
+    return "dotazniky";
+}
+inline const char *checkMark()
+{
+    return "zatrzitko.png";
+}
+
+// A participant number in a file name, the one rule of the backup, the summary and the
+// questionnaire statistics: decimal from 1 without leading zeros, at most 18 digits, so that
+// it always fits a qint64 and numbers of equal length sort like their values.
+constexpr int kMaxParticipantDigits = 18;
+// The rule as a regular expression with one capturing group: "([1-9][0-9]{0,17})".
+QString participantNumberPattern();
 } // namespace names
 
 // Result of the readiness check made at start-up.
