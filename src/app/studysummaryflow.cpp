@@ -9,6 +9,9 @@
 #include "platform/widgets/window.h"
 #include "ui/studysummarywindow.h"
 
+#include <QTimer>
+#include <utility>
+
 StudySummaryFlow::StudySummaryFlow(const QString &root, MessageService &messages, StudySummaryWindow &window)
     : m_root(root)
     , m_messages(messages)
@@ -36,6 +39,7 @@ void StudySummaryFlow::read()
 
 void StudySummaryFlow::show(const StudySummary &summary)
 {
+    emit studyArrived();
     m_study = summary;
     std::array<SummaryTable, kStudyTests> sampleTables;
     std::array<QChart *, kStudyTests> charts{};
@@ -53,15 +57,26 @@ void StudySummaryFlow::show(const StudySummary &summary)
 
 void StudySummaryFlow::exportStudyFolder()
 {
-    if (m_exporter.isRunning()) {
+    if (m_exporter.isRunning() || m_exportChartsDrawn >= 0) {
         m_messages.inform(QStringLiteral("Souhrn studie se ještě ukládá, vyčkejte prosím."));
         return;
     }
-    // The images are drawn here, on the window's thread; the files are written off it.
-    std::array<QImage, kStudyTests> charts;
-    for (int test = 1; test <= kStudyTests; ++test)
-        charts[size_t(test - 1)] = m_window.chartImage(test);
-    m_exporter.start(m_root, m_study, charts);
+    m_exportChartsDrawn = 0;
+    renderNextChart();
+}
+
+void StudySummaryFlow::renderNextChart()
+{
+    // The images are drawn here, on the window's thread, one per turn of the event loop (each
+    // takes tens of milliseconds); the files are written off it.
+    if (m_exportChartsDrawn < kStudyTests) {
+        m_exportCharts[size_t(m_exportChartsDrawn)] = m_window.chartImage(m_exportChartsDrawn + 1);
+        ++m_exportChartsDrawn;
+        QTimer::singleShot(0, this, &StudySummaryFlow::renderNextChart);
+        return;
+    }
+    m_exportChartsDrawn = -1;
+    m_exporter.start(m_root, m_study, std::exchange(m_exportCharts, {}));
 }
 
 void StudySummaryFlow::showExportOutcome(const Status &status)

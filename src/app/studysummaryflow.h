@@ -26,6 +26,9 @@ public:
     const StudySummary &study() const { return m_study; }
 
 signals:
+    // A read has arrived and is about to be shown (drawing the tables and charts is the window's
+    // own work on its thread).
+    void studyArrived();
     // A read has been shown (for tests and for the progress of long reads).
     void studyShown();
     // An export has ended and its outcome has been shown.
@@ -35,6 +38,7 @@ private:
     void read();
     void show(const StudySummary &summary);
     void exportStudyFolder();
+    void renderNextChart();
     void showExportOutcome(const Status &status);
 
     QString m_root;
@@ -42,5 +46,8 @@ private:
     StudySummaryWindow &m_window;
     StudyLoader m_loader;
     StudyExporter m_exporter;
+    // The export being prepared: its chart images, drawn one per turn of the event loop.
+    std::array<QImage, kStudyTests> m_exportCharts;
+    int m_exportChartsDrawn = -1; // -1: no export being prepared
     StudySummary m_study;
 };
