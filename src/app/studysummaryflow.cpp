@@ -9,6 +9,9 @@
 #include "platform/widgets/window.h"
 #include "ui/studysummarywindow.h"
 
+#include <QTimer>
+#include <utility>
+
 StudySummaryFlow::StudySummaryFlow(const QString &root, MessageService &messages, StudySummaryWindow &window)
     : m_root(root)
     , m_messages(messages)
@@ -19,6 +22,7 @@ StudySummaryFlow::StudySummaryFlow(const QString &root, MessageService &messages
     connect(&m_window, &StudySummaryWindow::includeBackupsChanged, this, [this] { read(); });
     connect(&m_window, &StudySummaryWindow::exportRequested, this, &StudySummaryFlow::exportStudyFolder);
     connect(&m_window, &StudySummaryWindow::closed, &m_loader, &StudyLoader::cancel);
+    connect(&m_exporter, &StudyExporter::finished, this, &StudySummaryFlow::showExportOutcome);
 }
 
 void StudySummaryFlow::open()
@@ -35,6 +39,7 @@ void StudySummaryFlow::read()
 
 void StudySummaryFlow::show(const StudySummary &summary)
 {
+    emit studyArrived();
     m_study = summary;
     std::array<SummaryTable, kStudyTests> sampleTables;
     std::array<QChart *, kStudyTests> charts{};
@@ -52,11 +57,33 @@ void StudySummaryFlow::show(const StudySummary &summary)
 
 void StudySummaryFlow::exportStudyFolder()
 {
-    const Status status
-        = exportStudy(m_root, m_study, [this](int test) { return m_window.chartImage(test); });
-    if (!status) {
-        m_messages.error(status.message());
+    if (m_exporter.isRunning() || m_exportChartsDrawn >= 0) {
+        m_messages.inform(QStringLiteral("Souhrn studie se ještě ukládá, vyčkejte prosím."));
         return;
     }
-    m_messages.inform(QStringLiteral("Souhrn studie je uložen ve složce %1.").arg(summaryFolderName()));
+    m_exportChartsDrawn = 0;
+    renderNextChart();
+}
+
+void StudySummaryFlow::renderNextChart()
+{
+    // The images are drawn here, on the window's thread, one per turn of the event loop (each
+    // takes tens of milliseconds); the files are written off it.
+    if (m_exportChartsDrawn < kStudyTests) {
+        m_exportCharts[size_t(m_exportChartsDrawn)] = m_window.chartImage(m_exportChartsDrawn + 1);
+        ++m_exportChartsDrawn;
+        QTimer::singleShot(0, this, &StudySummaryFlow::renderNextChart);
+        return;
+    }
+    m_exportChartsDrawn = -1;
+    m_exporter.start(m_root, m_study, std::exchange(m_exportCharts, {}));
+}
+
+void StudySummaryFlow::showExportOutcome(const Status &status)
+{
+    if (!status)
+        m_messages.error(status.message());
+    else
+        m_messages.inform(QStringLiteral("Souhrn studie je uložen ve složce %1.").arg(summaryFolderName()));
+    emit exportFinished();
 }

@@ -6,6 +6,7 @@
 #include "fakeservices.h"
 #include "platform/studychart.h"
 #include "studyfixture.h"
+#include "support/stallwatch.h"
 #include "ui/studysummarywindow.h"
 
 #include <QChartView>
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
+#include <chrono>
+#include <sys/stat.h>
 
 class TestStudySummary : public QObject
 {
@@ -24,6 +27,7 @@ private slots:
     void showsStudyAndSkippedFiles();
     void backupsOnRequest();
     void exportWritesFolder();
+    void windowThreadNeverBlocked();
 };
 
 namespace {
@@ -53,6 +57,70 @@ struct SummaryFixture
         flow.open();
         return shown.wait(60000);
     }
+};
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The longest time the window thread's event loop stood still: a timer ticks every 10 ms on it,
+// and each gap between two ticks, less the time the whole machine stood still meanwhile (a
+// loaded virtual machine deschedules every thread now and then, whatever the program does), is
+// how long the thread was busy or blocked.
+class WindowThreadWatchdog
+{
+public:
+    WindowThreadWatchdog()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_last = steadyNs();
+        m_timer.start();
+    }
+    void setStage(const char *stage)
+    {
+        tick();
+        m_stage = stage;
+    }
+    // The window drawing a study's tables and charts is not watched: it is the window's own
+    // work, not reading or writing.
+    void pause()
+    {
+        tick();
+        m_paused = true;
+    }
+    void resume()
+    {
+        m_last = steadyNs();
+        m_paused = false;
+    }
+    double longestMs() const { return double(m_longestNs) / 1e6; }
+    const char *longestStage() const { return m_longestStage; }
+
+private:
+    void tick()
+    {
+        if (m_paused)
+            return;
+        const qint64 now = steadyNs();
+        const qint64 blocked = (now - m_last) - m_machine.stalledNs(m_last, now);
+        if (blocked > m_longestNs) {
+            m_longestNs = blocked;
+            m_longestStage = m_stage;
+        }
+        m_last = now;
+    }
+
+    StallWatch m_machine { 20 * 1000 * 1000, 1 };
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_longestNs = 0;
+    const char *m_stage = "start";
+    const char *m_longestStage = "";
+    bool m_paused = false;
 };
 
 } // namespace
@@ -120,7 +188,9 @@ void TestStudySummary::exportWritesFolder()
     for (int p = 1; p <= 2; ++p)
         f.ws.writeLines(resultName(p), resultLines(3, ratingsOf(p)));
     QVERIFY(f.openAndWait());
+    QSignalSpy exported(&f.flow, &StudySummaryFlow::exportFinished);
     f.window.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    QVERIFY(exported.wait(60000));
     QCOMPARE(f.messages.errors, QStringList());
     QCOMPARE(f.messages.informed,
              QStringList{QStringLiteral("Souhrn studie je uložen ve složce souhrn_studie.")});
@@ -132,6 +202,61 @@ void TestStudySummary::exportWritesFolder()
         QVERIFY(image.loadFromData(f.ws.read(folder + QStringLiteral("test_%1.png").arg(test)), "PNG"));
         QCOMPARE(image.size(), studyChartSize());
     }
+}
+
+// Reading, re-reading with the backups, exporting, closing and reopening a study of many listeners
+// with hostile files among them (a pipe, a link to /dev/zero, a gigabyte file, a backup link to a
+// pipe): the window thread never stands still for more than 100 ms.
+void TestStudySummary::windowThreadNeverBlocked()
+{
+    SummaryFixture f;
+    const int listeners = 5;
+    const QStringList lines = resultLines(2000);
+    for (int p = 1; p <= listeners; ++p)
+        f.ws.writeLines(resultName(p), lines);
+    const QByteArray pipe = QFile::encodeName(f.ws.path(resultName(listeners + 1)));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), f.ws.path(resultName(listeners + 2))));
+    {
+        QFile huge(f.ws.path(resultName(listeners + 3)));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30)); // sparse
+    }
+    const QString backup = QStringLiteral("zaloha_vysledku_07.03.2016 14-05");
+    f.ws.mkdir(backup);
+    QVERIFY(QFile::link(f.ws.path(resultName(listeners + 1)), f.ws.path(backup + QStringLiteral("/") + resultName(1))));
+
+    WindowThreadWatchdog watchdog;
+    connect(&f.flow, &StudySummaryFlow::studyArrived, this, [&watchdog] { watchdog.pause(); });
+    connect(&f.flow, &StudySummaryFlow::studyShown, this, [&watchdog] { watchdog.resume(); });
+    watchdog.setStage("read");
+    QVERIFY(f.openAndWait());
+    QCOMPARE(f.flow.study().listeners.size(), listeners);
+    QCOMPARE(f.flow.study().skipped.size(), 3);
+
+    watchdog.setStage("read with the backups");
+    QSignalSpy shown(&f.flow, &StudySummaryFlow::studyShown);
+    f.window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+    QVERIFY(shown.wait(60000));
+    QCOMPARE(f.flow.study().skipped.size(), 4);
+
+    watchdog.setStage("export");
+    QSignalSpy exported(&f.flow, &StudySummaryFlow::exportFinished);
+    f.window.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    QVERIFY(exported.wait(60000));
+    QVERIFY2(f.messages.errors.isEmpty(), qPrintable(f.messages.errors.join('\n')));
+    watchdog.pause(); // the test's own reading
+    QCOMPARE(
+        f.ws.read(summaryFolderName() + QStringLiteral("/hodnoceni.csv")).count('\n'), listeners * 6 * 2000 * 5 + 1);
+    watchdog.resume();
+
+    watchdog.setStage("close and reopen");
+    f.window.close();
+    QVERIFY(f.openAndWait());
+    f.window.close();
+    watchdog.setStage("end");
+    qInfo("longest stand-still of the window thread: %.1f ms (%s)", watchdog.longestMs(), watchdog.longestStage());
+    QVERIFY2(watchdog.longestMs() < 100.0,
+        qPrintable(QStringLiteral("%1 ms in %2").arg(watchdog.longestMs()).arg(watchdog.longestStage())));
 }
 
 QTEST_MAIN(TestStudySummary)

@@ -24,9 +24,8 @@ QString backupCompletedMessage()
 
 namespace {
 
-// Participant numbers as the program writes them: decimal from 1, no leading zeros; at most
-// 18 digits so that they always fit and sort numerically.
-const QString kNumber = QStringLiteral("([1-9][0-9]{0,17})");
+// Participant numbers as the program writes them (the rule the study summary reads by too).
+const QString kNumber = names::participantNumberPattern();
 
 const QRegularExpression &resultPattern()
 {

@@ -26,7 +26,8 @@ Expected<SessionResults> completeSession(const Workspace &workspace, const Sessi
     std::array<ResultTable, 6> tables;
     for (int test = 1; test <= 6; ++test) {
         const QString ratingFile = names::perTestFile(participant, test);
-        Expected<TestResults> loaded = loadTestResults(workspace.path(ratingFile), repetitions, ratingFile);
+        Expected<TestResults> loaded
+            = loadTestResults(workspace.path(ratingFile), repetitions, ratingFile, workspace.root());
         if (!loaded)
             return loaded.status();
         const QString image = workspace.path(names::chartImage(participant, test));

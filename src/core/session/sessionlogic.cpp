@@ -50,7 +50,7 @@ static Status keepAbandonedAttempt(const Workspace &workspace, int participant, 
 
 Status beginSession(const Workspace &workspace, SessionState &state)
 {
-    Expected<OrderData> orders = readOrderFile(workspace.path(names::orderFile()));
+    Expected<OrderData> orders = readOrderFile(workspace.path(names::orderFile()), workspace.root());
     if (!orders)
         return orders.status();
     // A file cut short would leave repetitions without samples: the listener would rate them in

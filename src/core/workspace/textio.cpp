@@ -1,6 +1,7 @@
 #include "core/workspace/textio.h"
 
 #include "core/workspace/diskio.h"
+#include "core/workspace/filereader.h"
 #include "core/workspace/systemerror.h"
 
 #include <QDir>
@@ -186,50 +187,29 @@ bool fileHolds(const QString &path, const QByteArray &bytes)
     return file.readAll() == bytes && file.error() == QFileDevice::NoError;
 }
 
-Expected<QStringList> readLines(const QString &path, int maxLines, int maxLineBytes)
+Expected<QStringList> readLines(const QString &path, const LineLimits &limits, const QString &root)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return Status::failure(cannotOpenMessage(path, isFolderReason()));
-    if (!info.exists())
-        return Status::failure(cannotOpenMessage(path, QStringLiteral("Soubor neexistuje.")));
-    // A pipe or a device named like a workspace file would block the program or never end.
-    if (!info.isFile())
-        return Status::failure(cannotOpenMessage(path, notRegularFileReason()));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(cannotOpenMessage(path, fileErrorReason(file)));
-    QByteArray bytes;
-    if (maxLines <= 0) {
-        bytes = file.readAll();
-    } else {
-        // Line by line, and never more than the limits: a huge file is refused after reading
-        // at most maxLines * maxLineBytes bytes.
-        int count = 0;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine(qint64(maxLineBytes) + 3);
-            if (line.isEmpty() && file.error() != QFileDevice::NoError)
-                break;
-            if (line.size() > maxLineBytes + 2 && !line.endsWith('\n')) {
-                return Status::failure(cannotOpenMessage(
-                    path, QStringLiteral("Soubor má řádek %1 delší než %2 znaků.").arg(QString::number(count + 1),
-                                                                                          QString::number(maxLineBytes))));
-            }
-            if (++count > maxLines) {
-                return Status::failure(cannotOpenMessage(
-                    path, QStringLiteral("Soubor má víc než %1 řádků.").arg(QString::number(maxLines))));
-            }
-            bytes += line;
+    Expected<QByteArray> read = readWorkspaceFile(path, root, limits.maxBytes);
+    if (!read)
+        return Status::failure(cannotOpenMessage(path, read.message()));
+    const QByteArray &bytes = read.value();
+    QStringList lines;
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    while (p < end) {
+        const char *newline = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
+        const char *lineEnd = newline ? newline : end;
+        const char *contentEnd = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+        if (contentEnd - p > limits.maxLineBytes) {
+            return Status::failure(cannotOpenMessage(
+                path, lineTooLongReason(int(lines.size()) + 1, limits.maxLineBytes, p, contentEnd - p)));
         }
-    }
-    if (file.error() != QFileDevice::NoError)
-        return Status::failure(cannotOpenMessage(path, fileErrorReason(file)));
-    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        if (limits.maxLines > 0 && lines.size() >= limits.maxLines) {
+            return Status::failure(cannotOpenMessage(
+                path, QStringLiteral("Soubor má víc než %1 řádků.").arg(QString::number(limits.maxLines))));
+        }
+        lines << QString::fromUtf8(p, contentEnd - p);
+        p = newline ? newline + 1 : end;
     }
     return lines;
 }

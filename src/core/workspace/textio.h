@@ -35,12 +35,21 @@ bool fileHolds(const QString &path, const QByteArray &bytes);
 // must not lead out of the workspace. The message names the file.
 Status checkNotLink(const QString &path);
 
+// What a reader accepts of a file (see filereader.h for the limits of each kind): a file larger
+// than `maxBytes` or with a line longer than `maxLineBytes` is refused, and so is one of more
+// than `maxLines` lines when that is above 0.
+struct LineLimits
+{
+    qint64 maxBytes = 0;
+    int maxLineBytes = 0;
+    int maxLines = 0;
+};
+
 // Reads a text file into lines without their line ends (CR LF or LF). A final line end does
-// not produce an extra empty line. Only a regular file is opened (a pipe or device would block
-// or never end). When `maxLines` is above 0, a file of more lines, or with a line longer than
-// `maxLineBytes`, is refused without being read further. Fails with a Czech message naming the
-// file.
-Expected<QStringList> readLines(const QString &path, int maxLines = 0, int maxLineBytes = 0);
+// not produce an extra empty line. The file is opened as WorkspaceFile opens it (a regular file
+// only, inside `root` when that is given, never larger than the limit), so a pipe or device
+// never blocks and a huge file is refused unread. Fails with a Czech message naming the file.
+Expected<QStringList> readLines(const QString &path, const LineLimits &limits, const QString &root = QString());
 
 // The reason of a failed file operation as the user should read it: Czech for the common system
 // errors (a full disk: "Na disku není místo."), otherwise the system's own text.

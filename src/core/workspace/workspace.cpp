@@ -1,8 +1,8 @@
 #include "core/workspace/workspace.h"
 
-#include "core/workspace/textio.h"
-
+#include "core/workspace/filereader.h"
 #include "core/workspace/systemerror.h"
+#include "core/workspace/textio.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,6 +89,11 @@ QStringList sessionFiles(int participant)
     return files;
 }
 
+QString participantNumberPattern()
+{
+    return QStringLiteral("([1-9][0-9]{0,%1})").arg(kMaxParticipantDigits - 1);
+}
+
 } // namespace names
 
 Workspace::Workspace(const QString &root)
@@ -148,12 +153,16 @@ Readiness Workspace::readiness() const
     Readiness result;
     if (!setComplete(1) || !isFile(names::orderFile()))
         return result;
-    QFile file(path(names::orderFile()));
-    if (!file.open(QIODevice::ReadOnly))
+    // Its first two lines only, opened as every reader opens (a regular file inside the workspace,
+    // within the order file's size limit): the file may be anything the operator put there.
+    WorkspaceFile file;
+    if (!file.open(path(names::orderFile()), m_root, readlimits::kOrderFileBytes))
         return result;
-    // Two lines at most, each read with a limit: the file may be anything the operator put there.
-    file.readLine(4096);
-    QString countLine = QString::fromUtf8(file.readLine(4096));
+    const Expected<QByteArray> head = file.readFirst(2 * 4096);
+    if (!head)
+        return result;
+    const QList<QByteArray> headLines = head.value().split('\n');
+    QString countLine = headLines.size() >= 2 ? QString::fromUtf8(headLines.at(1).left(4096)) : QString();
     while (countLine.endsWith(QLatin1Char('\n')) || countLine.endsWith(QLatin1Char('\r')))
         countLine.chop(1);
     for (int test = 2; test <= 6; ++test) {

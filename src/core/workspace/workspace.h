@@ -31,6 +31,13 @@ QString orderFile();                              // vzorky1/data
 QStringList sessionFiles(int participant);
 inline const char *questionnaireFolder() { return "dotazniky"; }
 inline const char *checkMark() { return "zatrzitko.png"; }
+
+// A participant number in a file name, the one rule of the backup, the summary and the
+// questionnaire statistics: decimal from 1 without leading zeros, at most 18 digits, so that
+// it always fits a qint64 and numbers of equal length sort like their values.
+constexpr int kMaxParticipantDigits = 18;
+// The rule as a regular expression with one capturing group: "([1-9][0-9]{0,17})".
+QString participantNumberPattern();
 } // namespace names
 
 // Result of the readiness check made at start-up.
