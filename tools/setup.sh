@@ -19,6 +19,7 @@ PACKAGES=(
   sox espeak-ng                                         # demo workspace recordings
   file                                                  # the package's library dependencies (CPack)
   shellcheck                                            # the shell scripts of CI and tools/ are checked first
+  clang libclang-rt-14-dev                              # fuzz targets of the file readers (libFuzzer runtime)
 )
 
 missing=()
