@@ -291,7 +291,7 @@ Status ResultFileParser::parseOrders(ListenerData &listener)
         for (int k = 1; ok && k <= kStudySamples; ++k) {
             const int sample = fields[k].size() == 1 ? fields[k].begin[0] - '0' : 0;
             ok = sample >= 1 && sample <= kStudySamples && !(seen & (1 << sample));
-            seen |= 1 << sample;
+            seen |= ok ? 1 << sample : 0;
             listener.orders[size_t((r - 1) * kStudySamples + k - 1)] = quint8(sample);
         }
         if (!ok)
