@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
     failed+=("$target")
     tail -n 60 "$work/log"
   fi
-  executions=$(awk -F: '/stat::number_of_executed_units/ { gsub(/ /, "", $2); print $2 }' "$work/log")
+  executions=$(awk '/stat::number_of_executed_units/ { print $NF }' "$work/log")
   rows+=("$(printf '  %-14s %12s  %s' "$target" "${executions:-?}" "$status")")
 done
 
