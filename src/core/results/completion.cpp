@@ -1,5 +1,7 @@
 #include "core/results/completion.h"
 
+#include "core/workspace/filereader.h"
+
 #include "core/workspace/chartimages.h"
 #include "core/workspace/orderfile.h"
 #include "core/workspace/resultfile.h"
@@ -61,7 +63,8 @@ static Expected<SessionState> sessionFromFiles(const Workspace &workspace, int p
     if (!orders)
         return orders.status();
     const QString record = names::questionnaireRecord(participant);
-    const Expected<QStringList> lines = readLines(workspace.path(record), 10, 4096);
+    const Expected<QStringList> lines = readLines(workspace.path(record),
+        { readlimits::kQuestionnaireFileBytes, readlimits::kQuestionnaireFileLineBytes, 10 }, workspace.root());
     if (!lines)
         return lines.status();
     const Expected<QuestionnaireRecord> parsed = parseQuestionnaireRecord(lines.value(), record);
