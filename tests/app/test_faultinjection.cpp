@@ -271,7 +271,13 @@ private:
             return "the study summary with the backups was not shown";
         QMap<QString, QByteArray> exported;
         wrong = step(
-            "export", [&] { w.studySummaryWindow->findChild<QPushButton *>("Button1")->click(); },
+            "export",
+            [&] {
+                // The files are written off the window thread; the outcome comes with exportFinished.
+                QSignalSpy finished(&app.application->studySummary(), &StudySummaryFlow::exportFinished);
+                w.studySummaryWindow->findChild<QPushButton *>("Button1")->click();
+                finished.wait(60000);
+            },
             [&] { return app.messages.informed.value(app.messages.informed.size() - 1).startsWith(kExportDone); },
             [&](bool failed) {
                 // Every file of the folder after a failed export must turn out whole in the end.
