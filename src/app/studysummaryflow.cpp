@@ -33,25 +33,33 @@ void StudySummaryFlow::open()
 
 void StudySummaryFlow::read()
 {
+    ++m_readGeneration;
     m_window.showReading();
     m_loader.start(m_root, m_window.includesBackups());
 }
 
 void StudySummaryFlow::show(const StudySummary &summary)
 {
-    emit studyArrived();
     m_study = summary;
-    std::array<SummaryTable, kStudyTests> sampleTables;
-    std::array<QChart *, kStudyTests> charts{};
-    for (int test = 1; test <= kStudyTests; ++test) {
-        const auto statistics = statisticsFor(summary, test);
-        sampleTables[size_t(test - 1)] = sampleTable(statistics);
-        charts[size_t(test - 1)] = buildStudyChart(test, statistics);
+    m_partsShown = 0;
+    const int generation = m_readGeneration;
+    QTimer::singleShot(0, this, [this, generation] { showNextPart(generation); });
+}
+
+void StudySummaryFlow::showNextPart(int generation)
+{
+    if (generation != m_readGeneration)
+        return;
+    if (m_partsShown < kStudyTests) {
+        const int test = ++m_partsShown;
+        const auto statistics = statisticsFor(m_study, test);
+        m_window.showTestSummary(test, sampleTable(statistics), buildStudyChart(test, statistics));
+        QTimer::singleShot(0, this, [this, generation] { showNextPart(generation); });
+        return;
     }
-    m_window.showStudy(sampleTables, charts, listenerTable(summary, listenerConsistency(summary)),
-                       int(summary.listeners.size()));
-    if (!summary.skipped.isEmpty())
-        m_messages.inform(skippedFilesMessage(summary.skipped));
+    m_window.showListeners(listenerTable(m_study, listenerConsistency(m_study)), int(m_study.listeners.size()));
+    if (!m_study.skipped.isEmpty())
+        m_messages.inform(skippedFilesMessage(m_study.skipped));
     emit studyShown();
 }
 

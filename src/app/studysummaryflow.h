@@ -26,10 +26,7 @@ public:
     const StudySummary &study() const { return m_study; }
 
 signals:
-    // A read has arrived and is about to be shown (drawing the tables and charts is the window's
-    // own work on its thread).
-    void studyArrived();
-    // A read has been shown (for tests and for the progress of long reads).
+    // A read has been shown in full (for tests and for the progress of long reads).
     void studyShown();
     // An export has ended and its outcome has been shown.
     void exportFinished();
@@ -37,6 +34,7 @@ signals:
 private:
     void read();
     void show(const StudySummary &summary);
+    void showNextPart(int generation);
     void exportStudyFolder();
     void renderNextChart();
     void showExportOutcome(const Status &status);
@@ -50,4 +48,9 @@ private:
     std::array<QImage, kStudyTests> m_exportCharts;
     int m_exportChartsDrawn = -1; // -1: no export being prepared
     StudySummary m_study;
+    // The study is shown one part per turn of the event loop (a test's statistics and chart, then
+    // the listeners), so that no turn holds the window thread long; a new read makes the parts
+    // still waiting of an older one stale.
+    int m_readGeneration = 0;
+    int m_partsShown = 0;
 };

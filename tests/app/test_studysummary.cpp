@@ -6,7 +6,7 @@
 #include "fakeservices.h"
 #include "platform/studychart.h"
 #include "studyfixture.h"
-#include "support/stallwatch.h"
+#include "support/windowwatchdog.h"
 #include "ui/studysummarywindow.h"
 
 #include <QChartView>
@@ -15,9 +15,8 @@
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
-#include <chrono>
 #include <sys/stat.h>
 
 class TestStudySummary : public QObject
@@ -32,10 +31,9 @@ private slots:
 
 namespace {
 
-QString cell(QTableWidget *table, int row, int column)
+QString cell(QTableView *table, int row, int column)
 {
-    QTableWidgetItem *item = table->item(row, column);
-    return item ? item->text() : QString();
+    return table->model()->index(row, column).data().toString();
 }
 
 // Listeners 1..3 rate sample s at s - 1 + listener / 2 (tenths rounded), so the averages differ.
@@ -59,70 +57,6 @@ struct SummaryFixture
     }
 };
 
-qint64 steadyNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The longest time the window thread's event loop stood still: a timer ticks every 10 ms on it,
-// and each gap between two ticks, less the time the whole machine stood still meanwhile (a
-// loaded virtual machine deschedules every thread now and then, whatever the program does), is
-// how long the thread was busy or blocked.
-class WindowThreadWatchdog
-{
-public:
-    WindowThreadWatchdog()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_last = steadyNs();
-        m_timer.start();
-    }
-    void setStage(const char *stage)
-    {
-        tick();
-        m_stage = stage;
-    }
-    // The window drawing a study's tables and charts is not watched: it is the window's own
-    // work, not reading or writing.
-    void pause()
-    {
-        tick();
-        m_paused = true;
-    }
-    void resume()
-    {
-        m_last = steadyNs();
-        m_paused = false;
-    }
-    double longestMs() const { return double(m_longestNs) / 1e6; }
-    const char *longestStage() const { return m_longestStage; }
-
-private:
-    void tick()
-    {
-        if (m_paused)
-            return;
-        const qint64 now = steadyNs();
-        const qint64 blocked = (now - m_last) - m_machine.stalledNs(m_last, now);
-        if (blocked > m_longestNs) {
-            m_longestNs = blocked;
-            m_longestStage = m_stage;
-        }
-        m_last = now;
-    }
-
-    StallWatch m_machine { 20 * 1000 * 1000, 1 };
-    QTimer m_timer;
-    qint64 m_last = 0;
-    qint64 m_longestNs = 0;
-    const char *m_stage = "start";
-    const char *m_longestStage = "";
-    bool m_paused = false;
-};
-
 } // namespace
 
 void TestStudySummary::showsStudyAndSkippedFiles()
@@ -141,9 +75,9 @@ void TestStudySummary::showsStudyAndSkippedFiles()
     QVERIFY(f.messages.informed.first().contains(resultName(4)));
     QVERIFY(!f.messages.informed.first().contains(QStringLiteral("5a")));
 
-    auto *samples = f.window.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+    auto *samples = f.window.findChild<QTableView *>(QStringLiteral("StringGrid1"));
     QVERIFY(samples);
-    QCOMPARE(samples->rowCount(), 5);
+    QCOMPARE(samples->model()->rowCount(), 5);
     // Sample 2: listeners' averages 1,5 / 2,0 / 2,5 -> n 3, mean 2,00, SD 0,50, median 2,00.
     QCOMPARE(cell(samples, 1, 0), QStringLiteral("2"));
     QCOMPARE(cell(samples, 1, 1), QStringLiteral("3"));
@@ -158,8 +92,8 @@ void TestStudySummary::showsStudyAndSkippedFiles()
         QCOMPARE(f.window.findChild<QChartView *>(QStringLiteral("Chart%1").arg(test))->isVisibleTo(&f.window),
                  test == 4);
 
-    auto *listeners = f.window.findChild<QTableWidget *>(QStringLiteral("StringGrid2"));
-    QCOMPARE(listeners->rowCount(), 3);
+    auto *listeners = f.window.findChild<QTableView *>(QStringLiteral("StringGrid2"));
+    QCOMPARE(listeners->model()->rowCount(), 3);
     QCOMPARE(cell(listeners, 0, 0), QStringLiteral("1"));
 }
 
@@ -177,8 +111,8 @@ void TestStudySummary::backupsOnRequest()
     f.window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
     QVERIFY(shown.wait(60000));
     QCOMPARE(f.flow.study().listeners.size(), 2);
-    auto *listeners = f.window.findChild<QTableWidget *>(QStringLiteral("StringGrid2"));
-    QCOMPARE(listeners->rowCount(), 2);
+    auto *listeners = f.window.findChild<QTableView *>(QStringLiteral("StringGrid2"));
+    QCOMPARE(listeners->model()->rowCount(), 2);
     QCOMPARE(cell(listeners, 1, 0), backup + QStringLiteral(" / 1"));
 }
 
@@ -204,9 +138,10 @@ void TestStudySummary::exportWritesFolder()
     }
 }
 
-// Reading, re-reading with the backups, exporting, closing and reopening a study of many listeners
-// with hostile files among them (a pipe, a link to /dev/zero, a gigabyte file, a backup link to a
-// pipe): the window thread never stands still for more than 100 ms.
+// Reading, showing, re-reading with the backups, exporting, closing and reopening a study of four
+// thousand listeners, five of them with long files, and hostile files among them (a pipe, a link
+// to /dev/zero, a gigabyte file, a backup link to a pipe): the window thread never stands still
+// for more than 100 ms.
 void TestStudySummary::windowThreadNeverBlocked()
 {
     SummaryFixture f;
@@ -214,6 +149,10 @@ void TestStudySummary::windowThreadNeverBlocked()
     const QStringList lines = resultLines(2000);
     for (int p = 1; p <= listeners; ++p)
         f.ws.writeLines(resultName(p), lines);
+    const int shortListeners = 4000;
+    const QStringList shortLines = resultLines(1);
+    for (int p = 101; p < 101 + shortListeners; ++p)
+        f.ws.writeLines(resultName(p), shortLines);
     const QByteArray pipe = QFile::encodeName(f.ws.path(resultName(listeners + 1)));
     QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), f.ws.path(resultName(listeners + 2))));
@@ -226,11 +165,9 @@ void TestStudySummary::windowThreadNeverBlocked()
     QVERIFY(QFile::link(f.ws.path(resultName(listeners + 1)), f.ws.path(backup + QStringLiteral("/") + resultName(1))));
 
     WindowThreadWatchdog watchdog;
-    connect(&f.flow, &StudySummaryFlow::studyArrived, this, [&watchdog] { watchdog.pause(); });
-    connect(&f.flow, &StudySummaryFlow::studyShown, this, [&watchdog] { watchdog.resume(); });
     watchdog.setStage("read");
     QVERIFY(f.openAndWait());
-    QCOMPARE(f.flow.study().listeners.size(), listeners);
+    QCOMPARE(f.flow.study().listeners.size(), listeners + shortListeners);
     QCOMPARE(f.flow.study().skipped.size(), 3);
 
     watchdog.setStage("read with the backups");
@@ -246,7 +183,7 @@ void TestStudySummary::windowThreadNeverBlocked()
     QVERIFY2(f.messages.errors.isEmpty(), qPrintable(f.messages.errors.join('\n')));
     watchdog.pause(); // the test's own reading
     QCOMPARE(
-        f.ws.read(summaryFolderName() + QStringLiteral("/hodnoceni.csv")).count('\n'), listeners * 6 * 2000 * 5 + 1);
+        f.ws.read(summaryFolderName() + QStringLiteral("/hodnoceni.csv")).count('\n'), (listeners * 2000 + shortListeners) * 6 * 5 + 1);
     watchdog.resume();
 
     watchdog.setStage("close and reopen");
