@@ -2,6 +2,8 @@
 
 #include "platform/widgets/window.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -43,4 +45,30 @@ void BackupWindow::showFolder(const QString &folder)
 void BackupWindow::showFolderName(const QString &folder)
 {
     Label2->setText(folder);
+}
+
+void BackupWindow::showBackingUp()
+{
+    m_backingUp = true;
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void BackupWindow::showBackupEnded()
+{
+    if (!m_backingUp)
+        return;
+    m_backingUp = false;
+    Button1->setEnabled(true);
+    Button2->setEnabled(true);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void BackupWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_backingUp)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }

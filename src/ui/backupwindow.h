@@ -16,6 +16,10 @@ public:
     void showFolder(const QString &folder);
     // The name changed at the backup itself (a folder of that name appeared meanwhile).
     void showFolderName(const QString &folder);
+    // The backup is running: both buttons wait, and the window cannot be closed until
+    // showBackupEnded() (its outcome is shown then, and nothing is left half done behind it).
+    void showBackingUp();
+    void showBackupEnded();
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr; // the backup folder's name
@@ -24,4 +28,10 @@ public:
 
 signals:
     void backupRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_backingUp = false;
 };

@@ -144,7 +144,7 @@ void TestBackup::twoListenersMovedWhole()
 
     // Confirmed minutes later, the backup still uses the time of opening.
     app.clock.time = app.clock.time.addSecs(180);
-    form.Button1->click();
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     QVERIFY(!form.isVisible());
@@ -198,7 +198,7 @@ void TestBackup::secondBackupInTheSameMinute()
     writeListener(ws, 1);
     Windows &forms = app.start();
     forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    QVERIFY(app.confirmBackup());
     const QMap<QString, QByteArray> firstBackup = under(snapshot(ws), kFolder + "/");
     QVERIFY(firstBackup.contains("test - 1.csv"));
 
@@ -208,7 +208,7 @@ void TestBackup::secondBackupInTheSameMinute()
     app.messages.clear();
     forms.mainWindow->Button5->click();
     QCOMPARE(forms.backupWindow->Label2->text(), kFolder + " (2)");
-    forms.backupWindow->Button1->click();
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     const QMap<QString, QByteArray> after = snapshot(ws);
@@ -244,7 +244,7 @@ void TestBackup::onlyResultAndQuestionnaireFilesMove()
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
     forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.informed.size(), 1);
     QCOMPARE(app.messages.all, app.messages.informed);
@@ -277,7 +277,7 @@ void TestBackup::fileThatCannotBeCopiedStays()
     ws.write("test - 2_3.png/inside.txt", "kept");
     Windows &forms = app.start();
     forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -305,7 +305,7 @@ void TestBackup::sourceThatCannotBeDeletedStays()
         QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
     Windows &forms = app.start();
     forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -329,7 +329,7 @@ void TestBackup::folderThatCannotBeCreated()
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
     forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -386,7 +386,10 @@ void TestBackup::nothingHappens()
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
     forms.mainWindow->Button5->click();
-    (confirm ? forms.backupWindow->Button1 : forms.backupWindow->Button2)->click();
+    if (confirm)
+        QVERIFY(app.confirmBackup());
+    else
+        forms.backupWindow->Button2->click();
 
     QCOMPARE(app.messages.informed, informed);
     QCOMPARE(app.messages.errors.size(), errorNames.isEmpty() ? 0 : 1);
@@ -416,7 +419,7 @@ void TestBackup::runningSessionIsLeftAlone()
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
     forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    QVERIFY(app.confirmBackup());
 
     QVERIFY2(app.messages.errors.isEmpty(), qPrintable(app.messages.errors.join('\n')));
     QCOMPARE(app.messages.informed.size(), 1);

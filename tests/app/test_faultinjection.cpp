@@ -246,7 +246,7 @@ private:
             "backup",
             [&] {
                 w.mainWindow->Button5->click();
-                w.backupWindow->Button1->click();
+                QVERIFY(app.confirmBackup());
             },
             [&] {
                 const QString last = app.messages.informed.value(app.messages.informed.size() - 1);
