@@ -2,6 +2,8 @@
 
 #include "platform/widgets/window.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -43,4 +45,30 @@ void BackupWindow::showFolder(const QString &folder)
 void BackupWindow::showFolderName(const QString &folder)
 {
     m_folderName->setText(folder);
+}
+
+void BackupWindow::showBackingUp()
+{
+    m_backingUp = true;
+    m_backupButton->setEnabled(false);
+    m_skipButton->setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void BackupWindow::showBackupEnded()
+{
+    if (!m_backingUp)
+        return;
+    m_backingUp = false;
+    m_backupButton->setEnabled(true);
+    m_skipButton->setEnabled(true);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void BackupWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_backingUp)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }

@@ -2,11 +2,15 @@
 // six per-test rating files of a participant.
 
 #include "chartprobe.h"
+#include "core/workspace/orderfile.h"
+#include "core/workspace/questionnairefiles.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/updown.h"
 #include "platform/widgets/window.h"
 #include "resultsfixture.h"
 #include "support/control.h"
+#include "ui/mainwindow.h"
+#include "ui/questionnaireform.h"
 #include "ui/resultsviewer.h"
 #include "ui/testlist.h"
 
@@ -16,6 +20,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QValueAxis>
 #include <QtTest>
@@ -33,6 +38,8 @@ private slots:
     void browsing_data();
     void browsing();
     void sessionStartEmptiesTheViewer();
+    void interruptedCompletionIsOffered_data();
+    void interruptedCompletionIsOffered();
 };
 
 static const QColor kPureGreen(0, 255, 0);
@@ -325,6 +332,58 @@ void TestCompletion::sessionStartEmptiesTheViewer()
     QCOMPARE(control<QLabel>(viewer, "Label1")->text(), QString("Test číslo 2"));
     QCOMPARE(control<QLineEdit>(viewer, "Edit1")->text(), QString("2/6"));
     QVERIFY(onlyPairVisible(viewer, 2));
+}
+
+// The program was killed during completion: six whole per-test files, one image, no result
+// file. "Test" first offers to finish that session; finished, it shows its results, declined,
+// the new session starts under another number and the interrupted one is left as it was.
+void TestCompletion::interruptedCompletionIsOffered_data()
+{
+    QTest::addColumn<bool>("finish");
+    QTest::newRow("finished") << true;
+    QTest::newRow("declined") << false;
+}
+
+void TestCompletion::interruptedCompletionIsOffered()
+{
+    QFETCH(bool, finish);
+    AppFixture app;
+    const TempWorkspace &ws = app.ws;
+    ws.makePreparedSets();
+    ws.writeLines("vzorky1/data", orderFileLines({ { 1, 2, 3, 4, 5 }, { 2, 3, 4, 5, 1 } }));
+    writePerTestFiles(ws, kParticipant, 2);
+    ws.writeLines(names::questionnaireRecord(kParticipant), questionnaireRecordLines(answersFrom("f,23,n")));
+    ws.write(names::chartImage(kParticipant, 1), "PNG cut short");
+    QByteArray perTest[6];
+    for (int test = 1; test <= 6; ++test)
+        perTest[test - 1] = ws.read(names::perTestFile(kParticipant, test));
+    Windows &forms = app.start();
+    app.messages.answers = { finish };
+
+    control<QPushButton>(forms.mainWindow, "Button1")->click();
+
+    QCOMPARE(app.messages.asked.size(), 1);
+    QVERIFY2(app.messages.asked.first().startsWith(QStringLiteral("Dokončit přerušenou relaci účastníka 5?")),
+        qPrintable(app.messages.asked.first()));
+    QVERIFY2(app.messages.errors.isEmpty(), qPrintable(app.messages.errors.join('\n')));
+    if (finish) {
+        const QByteArray result = ws.read(names::resultFile(kParticipant));
+        QVERIFY(result.contains("\"zena\",\"23 let\",\"zk.: ne\",\r\n"));
+        QVERIFY(result.endsWith("test 1,1,2,3,4,5,\r\ntest 2,2,3,4,5,1,\r\n"));
+        for (int test = 1; test <= 6; ++test) {
+            QVERIFY(!ws.exists(names::perTestFile(kParticipant, test)));
+            QVERIFY(QImage(ws.path(names::chartImage(kParticipant, test))).size().isValid());
+            QCOMPARE(points(*forms.resultsViewer, test)->count(), 5);
+        }
+        QVERIFY(forms.resultsViewer->isVisible());
+        QVERIFY(!forms.questionnaireForm->isVisible());
+    } else {
+        QVERIFY(!ws.exists(names::resultFile(kParticipant)));
+        for (int test = 1; test <= 6; ++test)
+            QCOMPARE(ws.read(names::perTestFile(kParticipant, test)), perTest[test - 1]);
+        QVERIFY(forms.questionnaireForm->isVisible());
+        QVERIFY(app.session.participantNumber != kParticipant);
+    }
 }
 
 QTEST_MAIN(TestCompletion)

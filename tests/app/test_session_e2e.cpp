@@ -183,7 +183,9 @@ void TestSessionEndToEnd::wholeSession()
     QSignalSpy shown(&app.application->studySummary(), &StudySummaryFlow::studyShown);
     control<QPushButton>(forms.mainWindow, "Button6")->click();
     QVERIFY(shown.wait(60000));
+    QSignalSpy exported(&app.application->studySummary(), &StudySummaryFlow::exportFinished);
     control<QPushButton>(forms.studySummaryWindow, "Button1")->click();
+    QVERIFY(exported.wait(60000)); // written off the window thread
     QVERIFY2(app.messages.errors.isEmpty(), qPrintable(app.messages.errors.join('\n')));
     QList<QByteArray> rows = ws.read("souhrn_studie/hodnoceni.csv").split('\n');
     QCOMPARE(rows.takeFirst(), QByteArray("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni\r"));

@@ -176,7 +176,7 @@ void TestSessionRecord::wholeDay()
 
     click("Form1", "Button5");
     QVERIFY(window("Form9")->isVisible());
-    click("Form9", "Button1");
+    QVERIFY(m_app.confirmBackup());
     QVERIFY(!window("Form9")->isVisible());
     stage("backup");
 
