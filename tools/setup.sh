@@ -21,6 +21,7 @@ PACKAGES=(
   librsvg2-bin                                          # the 48×48 icon drawn from its SVG at build time
   file                                                  # the package's library dependencies (CPack)
   shellcheck                                            # the shell scripts of CI and tools/ are checked first
+  clang libclang-rt-14-dev                              # fuzz targets of the file readers (libFuzzer runtime)
 )
 
 missing=()

@@ -128,7 +128,7 @@ void PreparationFlow::showNewOrders(const QVector<PresentationOrder> &orders, co
 void PreparationFlow::showCurrentOrders()
 {
     const QString path = m_services.workspace.path(names::orderFile());
-    const Expected<OrderData> stored = readOrderFile(path);
+    const Expected<OrderData> stored = readOrderFile(path, m_services.workspace.root());
     if (!stored) {
         showProblem(m_services.messages, stored.status());
         return;

@@ -14,6 +14,8 @@ QuestionnaireFlow::QuestionnaireFlow(Services &services, Windows &windows)
     : m_services(services)
     , m_windows(windows)
 {
+    QObject::connect(&m_backupRunner, &BackupRunner::finished, &m_backupRunner,
+                     [this](const BackupReport &report, const QString &note) { showBackupOutcome(report, note); });
 }
 
 bool QuestionnaireFlow::evaluate()
@@ -37,6 +39,8 @@ void QuestionnaireFlow::openBackup()
 
 void QuestionnaireFlow::backUp()
 {
+    if (m_backupRunner.isRunning())
+        return;
     if (!hasResultFiles(m_services.workspace)) {
         m_services.messages.inform(noBackupDataMessage());
         return;
@@ -52,10 +56,19 @@ void QuestionnaireFlow::backUp()
     BackupWindow &window = *m_windows.backupWindow;
     const QString folder = freeBackupFolderName(m_services.workspace, m_backupFolderBase);
     window.showFolderName(folder);
-    const BackupReport report = runBackup(m_services.workspace, folder, planBackup(m_services.workspace));
+    window.showBackingUp();
+    m_backupRunner.start(m_services.workspace.root(), folder);
+}
+
+void QuestionnaireFlow::showBackupOutcome(const BackupReport &report, const QString &note)
+{
+    BackupWindow &window = *m_windows.backupWindow;
+    window.showBackupEnded();
     window.close();
+    // Sessions that have not ended keep their files; the message says which.
+    const QString noteText = note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note;
     if (report.complete())
-        m_services.messages.inform(backupCompletedMessage());
+        m_services.messages.inform(backupCompletedMessage() + noteText);
     else
-        m_services.messages.error(incompleteBackupMessage(report));
+        m_services.messages.error(incompleteBackupMessage(report) + noteText);
 }

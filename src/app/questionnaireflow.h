@@ -2,6 +2,7 @@
 // The questionnaire evaluation ("Vyhodnocení dotaz.") and the backup ("Záloha dat"), which
 // brings the evaluation up to date before it moves the files.
 
+#include "core/backup/backuprunner.h"
 #include "ui/services.h"
 
 #include <QString>
@@ -21,11 +22,17 @@ public:
     void openBackup();
     // "Zálohovat": with result files present, the evaluation first (when it stops, nothing is
     // created or moved), then every result and questionnaire file moved into a folder that
-    // nothing uses yet; the window closes and the outcome is shown.
+    // nothing uses yet, off the window thread; at its end the window closes and the outcome is
+    // shown.
     void backUp();
+    // The backup running off the window thread (tests wait for its finished signal).
+    const BackupRunner &backupRunner() const { return m_backupRunner; }
 
 private:
+    void showBackupOutcome(const BackupReport &report, const QString &unfinishedNote);
+
     Services &m_services;
     Windows &m_windows;
     QString m_backupFolderBase; // the name fixed when the backup window opened
+    BackupRunner m_backupRunner;
 };

@@ -26,6 +26,22 @@ void SessionFlow::start()
         m_services.messages.inform(QStringLiteral("Testovací data nejsou připravena!"));
         return;
     }
+    // A session whose completion was interrupted is offered first: its results are complete in
+    // its files, and completing it is the operator's decision (it may be running at another booth).
+    for (const int participant : interruptedCompletions(m_services.workspace)) {
+        if (!m_services.messages.ask(interruptedCompletionQuestion(participant)))
+            continue;
+        WindowCharts charts(*m_windows.resultsViewer, *m_windows.questionnaireCharts);
+        const Expected<SessionResults> completed
+            = completeInterruptedSession(m_services.workspace, participant, charts);
+        if (!completed) {
+            showProblem(m_services.messages, completed.status());
+            return;
+        }
+        m_windows.resultsViewer->showTest(1);
+        showModeless(m_windows.resultsViewer.get());
+        return;
+    }
     // The files first: when they fail, the windows stay as they are.
     if (Status status = beginSession(m_services.workspace, m_services.session); !status) {
         showProblem(m_services.messages, status);
@@ -42,7 +58,11 @@ void SessionFlow::saveAnswers(const QuestionnaireAnswers &answers)
 {
     SessionState &state = m_services.session;
     // Written whole: a failed save leaves the empty record of the session start, never a half one.
-    const Status status = writeQuestionnaireRecord(m_services.workspace.path(state.questionnaireRecord), answers);
+    // The folder is checked again: it may have been replaced by a link since the session began.
+    Status status
+        = m_services.workspace.writableFolder(QLatin1String(names::questionnaireFolder()), Workspace::FolderUse::Check);
+    if (status)
+        status = writeQuestionnaireRecord(m_services.workspace.path(state.questionnaireRecord), answers);
     if (!status) {
         showProblem(m_services.messages, status);
         return;

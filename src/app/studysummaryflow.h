@@ -1,9 +1,11 @@
 #pragma once
 // The study summary: opened from the main window, it reads every listener's result file off the
 // window thread, shows the statistics, the charts and the listener table, re-reads when the
-// backups are included or left out, and exports the folder souhrn_studie on request.
+// backups are included or left out, and exports the folder souhrn_studie on request, also off
+// the window thread. Neither reading nor exporting is ever waited for on the window thread.
 
 #include "core/summary/study.h"
+#include "core/summary/studyexporter.h"
 #include "core/summary/studyloader.h"
 
 #include <QObject>
@@ -24,17 +26,31 @@ public:
     const StudySummary &study() const { return m_study; }
 
 signals:
-    // A read has been shown (for tests and for the progress of long reads).
+    // A read has been shown in full (for tests and for the progress of long reads).
     void studyShown();
+    // An export has ended and its outcome has been shown.
+    void exportFinished();
 
 private:
     void read();
     void show(const StudySummary &summary);
+    void showNextPart(int generation);
     void exportStudyFolder();
+    void renderNextChart();
+    void showExportOutcome(const Status &status);
 
     QString m_root;
     MessageService &m_messages;
     StudySummaryWindow &m_window;
     StudyLoader m_loader;
+    StudyExporter m_exporter;
+    // The export being prepared: its chart images, drawn one per turn of the event loop.
+    std::array<QImage, kStudyTests> m_exportCharts;
+    int m_exportChartsDrawn = -1; // -1: no export being prepared
     StudySummary m_study;
+    // The study is shown one part per turn of the event loop (a test's statistics and chart, then
+    // the listeners), so that no turn holds the window thread long; a new read makes the parts
+    // still waiting of an older one stale.
+    int m_readGeneration = 0;
+    int m_partsShown = 0;
 };

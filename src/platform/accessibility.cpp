@@ -1,5 +1,8 @@
 #include "platform/accessibility.h"
 
+#ifdef HAVE_QTDBUS
+#include "platform/accessibilitybus.h"
+#endif
 #include "platform/widgets/trackbar.h"
 #include "platform/widgets/window.h"
 
@@ -9,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,9 +130,14 @@ public:
     }
 
     QVariant currentValue() const override { return scaled(track()->value()); }
+    // A reader may send any number: one that is not finite is ignored, any other is clamped to
+    // the slider's range before it is rounded to a whole step.
     void setCurrentValue(const QVariant &value) override
     {
-        track()->setValue(int(std::lround(value.toDouble() * track()->valueDivisor())));
+        const double wanted = value.toDouble() * track()->valueDivisor();
+        if (!std::isfinite(wanted))
+            return;
+        track()->setValue(int(std::lround(std::clamp(wanted, double(track()->minimum()), double(track()->maximum())))));
     }
     QVariant maximumValue() const override { return scaled(track()->maximum()); }
     QVariant minimumValue() const override { return scaled(track()->minimum()); }
@@ -164,6 +173,9 @@ QAccessibleInterface *programFactory(const QString &className, QObject *object)
 void installAccessibility()
 {
     QAccessible::installFactory(programFactory);
+#ifdef HAVE_QTDBUS
+    guardAccessibilityBus();
+#endif
 }
 
 void markDecorative(QWidget *widget)

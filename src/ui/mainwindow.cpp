@@ -1,7 +1,6 @@
 #include "ui/mainwindow.h"
 
 #include "platform/widgets/window.h"
-#include "ui/accessiblenames.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -21,14 +20,15 @@ MainWindow::MainWindow()
         button->setObjectName(QLatin1String(name));
         return button;
     };
-    Button1 = makeButton("Button1", QStringLiteral("Test"));
-    Button2 = makeButton("Button2", QStringLiteral("Příprava vzorků"));
-    Button3 = makeButton("Button3", QStringLiteral("Nápověda"));
-    Button4 = makeButton("Button4", QStringLiteral("Vyhodnocení dotaz."));
-    Button5 = makeButton("Button5", QStringLiteral("Záloha dat"));
-    Button6 = makeButton("Button6", QStringLiteral("Souhrn studie"));
+    m_sessionButton = makeButton("Button1", QStringLiteral("Test"));
+    m_preparationButton = makeButton("Button2", QStringLiteral("Příprava vzorků"));
+    m_helpButton = makeButton("Button3", QStringLiteral("Nápověda"));
+    m_evaluationButton = makeButton("Button4", QStringLiteral("Vyhodnocení dotaz."));
+    m_backupButton = makeButton("Button5", QStringLiteral("Záloha dat"));
+    m_summaryButton = makeButton("Button6", QStringLiteral("Souhrn studie"));
     // One row of buttons, each wide enough for its caption, the spare width spread between them.
-    const QList<QPushButton *> row{Button1, Button2, Button3, Button4, Button5, Button6};
+    const QList<QPushButton *> row { m_sessionButton, m_preparationButton, m_helpButton, m_evaluationButton,
+        m_backupButton, m_summaryButton };
     const QFontMetrics metrics(font());
     QList<int> widths;
     int total = 0;
@@ -44,38 +44,39 @@ MainWindow::MainWindow()
         left += widths[i] + gap;
     }
 
-    Label1 = new QLabel(QStringLiteral("Testovací data:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 32, 110, 24);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(128, 32, 530, 24);
-    setPixelFont(Label2, 13, true);
+    m_dataCaption = new QLabel(QStringLiteral("Testovací data:"), this);
+    m_dataCaption->setObjectName(QStringLiteral("Label1"));
+    m_dataCaption->setGeometry(16, 32, 110, 24);
+    m_dataState = new QLabel(this);
+    m_dataState->setObjectName(QStringLiteral("Label2"));
+    m_dataState->setGeometry(128, 32, 530, 24);
+    setPixelFont(m_dataState, 13, true);
+    // A reader says what the state shown is of.
+    m_dataState->setAccessibleDescription(QStringLiteral("Testovací data"));
 
-    connect(Button1, &QPushButton::clicked, this, &MainWindow::sessionRequested);
-    connect(Button2, &QPushButton::clicked, this, &MainWindow::preparationRequested);
-    connect(Button3, &QPushButton::clicked, this, &MainWindow::helpRequested);
-    connect(Button4, &QPushButton::clicked, this, &MainWindow::questionnaireEvaluationRequested);
-    connect(Button5, &QPushButton::clicked, this, &MainWindow::backupRequested);
-    connect(Button6, &QPushButton::clicked, this, &MainWindow::studySummaryRequested);
-    describeMainWindow(this);
+    connect(m_sessionButton, &QPushButton::clicked, this, &MainWindow::sessionRequested);
+    connect(m_preparationButton, &QPushButton::clicked, this, &MainWindow::preparationRequested);
+    connect(m_helpButton, &QPushButton::clicked, this, &MainWindow::helpRequested);
+    connect(m_evaluationButton, &QPushButton::clicked, this, &MainWindow::questionnaireEvaluationRequested);
+    connect(m_backupButton, &QPushButton::clicked, this, &MainWindow::backupRequested);
+    connect(m_summaryButton, &QPushButton::clicked, this, &MainWindow::studySummaryRequested);
 }
 
 void MainWindow::showDataReady(const QString &countText)
 {
-    Label2->setText(kReadyPrefix + countText);
-    Label2->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+    m_dataState->setText(kReadyPrefix + countText);
+    m_dataState->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
 }
 
 void MainWindow::showCountText(const QString &countText)
 {
-    Label2->setText(kReadyPrefix + countText);
+    m_dataState->setText(kReadyPrefix + countText);
 }
 
 void MainWindow::showDataNotReady()
 {
-    Label2->setText(QStringLiteral("NEPŘIPRAVENA"));
-    Label2->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    m_dataState->setText(QStringLiteral("NEPŘIPRAVENA"));
+    m_dataState->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

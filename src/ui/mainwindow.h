@@ -19,15 +19,6 @@ public:
     // "NEPŘIPRAVENA" in red: the data are incomplete (also after a preparation that failed).
     void showDataNotReady();
 
-    QPushButton *Button1; // "Test"
-    QPushButton *Button2; // "Příprava vzorků"
-    QPushButton *Button3; // "Nápověda"
-    QPushButton *Button4; // "Vyhodnocení dotaz."
-    QPushButton *Button5; // "Záloha dat"
-    QPushButton *Button6; // "Souhrn studie"
-    QLabel *Label1;
-    QLabel *Label2; // the state of the test data
-
 signals:
     void sessionRequested();
     void preparationRequested();
@@ -39,4 +30,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    QPushButton *m_sessionButton; // "Button1", "Test"
+    QPushButton *m_preparationButton; // "Button2", "Příprava vzorků"
+    QPushButton *m_helpButton; // "Button3", "Nápověda"
+    QPushButton *m_evaluationButton; // "Button4", "Vyhodnocení dotaz."
+    QPushButton *m_backupButton; // "Button5", "Záloha dat"
+    QPushButton *m_summaryButton; // "Button6", "Souhrn studie"
+    QLabel *m_dataCaption; // "Label1", "Testovací data:"
+    QLabel *m_dataState; // "Label2", the state of the test data
 };

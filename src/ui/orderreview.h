@@ -29,13 +29,6 @@ public:
     // The repetition count as typed.
     QString countText() const;
 
-    QLabel *Label1;
-    StringGrid *StringGrid1;
-    QLabel *Label2;
-    QLineEdit *Edit1;
-    QPushButton *Button1;
-    QPushButton *Button2;
-
 signals:
     void okPressed();
     void regenerateRequested();
@@ -47,4 +40,11 @@ protected:
 
 private:
     void setTitles();
+
+    QLabel *m_title; // "Label1", the heading given with the review
+    StringGrid *m_ordersGrid; // "StringGrid1", a row per repetition
+    QLabel *m_countLabel; // "Label2", "počet opakování testu:"
+    QLineEdit *m_countBox; // "Edit1", the repetition count
+    QPushButton *m_okButton; // "Button1", "Ok"
+    QPushButton *m_regenerateButton; // "Button2", "Generovat znovu"
 };

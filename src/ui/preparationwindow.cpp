@@ -42,51 +42,51 @@ PreparationWindow::PreparationWindow()
     configureWindow(this, QStringLiteral("Příprava vzorků"), 499, 534, TitleButtons::MinimizeClose);
     setPixelFont(this, 13);
 
-    StringGrid1 = new StringGrid(this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(8, 8, 483, 440);
-    StringGrid1->setColCount(3);
-    StringGrid1->setRows(kGridRows);
-    StringGrid1->setColumnWidth(0, 24);
-    StringGrid1->setColumnWidth(1, 200);
-    StringGrid1->setColumnWidth(2, 200);
-    StringGrid1->setEditable(true);
-    StringGrid1->setAlternateLight(true);
-    StringGrid1->setPickList(2, slotNames());
-    StringGrid1->setPrepareCanvas([this](int column, int row, QFont &font, QBrush &background) {
+    m_assignmentGrid = new StringGrid(this);
+    m_assignmentGrid->setObjectName(QStringLiteral("StringGrid1"));
+    m_assignmentGrid->setGeometry(8, 8, 483, 440);
+    m_assignmentGrid->setColCount(3);
+    m_assignmentGrid->setRows(kGridRows);
+    m_assignmentGrid->setColumnWidth(0, 24);
+    m_assignmentGrid->setColumnWidth(1, 200);
+    m_assignmentGrid->setColumnWidth(2, 200);
+    m_assignmentGrid->setEditable(true);
+    m_assignmentGrid->setAlternateLight(true);
+    m_assignmentGrid->setPickList(2, slotNames());
+    m_assignmentGrid->setPrepareCanvas([this](int column, int row, QFont &font, QBrush &background) {
         paintHeadingRows(column, row, font, background);
     });
-    StringGrid1->setCell(1, 0, QStringLiteral("soubory"));
-    StringGrid1->setCell(2, 0, QStringLiteral("vzorky"));
+    m_assignmentGrid->setCell(1, 0, QStringLiteral("soubory"));
+    m_assignmentGrid->setCell(2, 0, QStringLiteral("vzorky"));
     for (int column = 1; column <= 2; ++column) {
-        QTableWidgetItem *title = StringGrid1->horizontalHeaderItem(column);
-        QFont bold = StringGrid1->font();
+        QTableWidgetItem *title = m_assignmentGrid->horizontalHeaderItem(column);
+        QFont bold = m_assignmentGrid->font();
         bold.setBold(true);
         title->setFont(bold);
         title->setTextAlignment(Qt::AlignCenter);
     }
     for (int row = 1; row < kGridRows; ++row)
-        StringGrid1->setCell(0, row, QString()); // the fixed first column looks fixed in every row
-    StringGrid1->setAccessibleName(QStringLiteral("Přiřazení nahrávek ke vzorkům"));
+        m_assignmentGrid->setCell(0, row, QString()); // the fixed first column looks fixed in every row
+    m_assignmentGrid->setAccessibleName(QStringLiteral("Přiřazení nahrávek ke vzorkům"));
 
-    Label1 = new QLabel(QStringLiteral("počet opakování testu:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 462, 150, 24);
-    Edit1 = new QLineEdit(QStringLiteral("3"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(160, 462, 64, 24);
-    Edit1->setAccessibleName(QStringLiteral("počet opakování testu"));
-    Label1->setBuddy(Edit1);
+    m_countLabel = new QLabel(QStringLiteral("počet opakování testu:"), this);
+    m_countLabel->setObjectName(QStringLiteral("Label1"));
+    m_countLabel->setGeometry(8, 462, 150, 24);
+    m_countBox = new QLineEdit(QStringLiteral("3"), this);
+    m_countBox->setObjectName(QStringLiteral("Edit1"));
+    m_countBox->setGeometry(160, 462, 64, 24);
+    m_countBox->setAccessibleName(QStringLiteral("počet opakování testu"));
+    m_countLabel->setBuddy(m_countBox);
 
-    Button1 = new QPushButton(QStringLiteral("Připravit vzorky a data"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(8, 496, 230, 30);
-    Button2 = new QPushButton(QStringLiteral("Aktuální data"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(261, 496, 230, 30);
+    m_prepareButton = new QPushButton(QStringLiteral("Připravit vzorky a data"), this);
+    m_prepareButton->setObjectName(QStringLiteral("Button1"));
+    m_prepareButton->setGeometry(8, 496, 230, 30);
+    m_currentDataButton = new QPushButton(QStringLiteral("Aktuální data"), this);
+    m_currentDataButton->setObjectName(QStringLiteral("Button2"));
+    m_currentDataButton->setGeometry(261, 496, 230, 30);
 
-    connect(Button1, &QPushButton::clicked, this, &PreparationWindow::prepareRequested);
-    connect(Button2, &QPushButton::clicked, this, &PreparationWindow::currentOrdersRequested);
+    connect(m_prepareButton, &QPushButton::clicked, this, &PreparationWindow::prepareRequested);
+    connect(m_currentDataButton, &QPushButton::clicked, this, &PreparationWindow::currentOrdersRequested);
 }
 
 void PreparationWindow::paintHeadingRows(int column, int row, QFont &font, QBrush &background) const
@@ -101,18 +101,18 @@ void PreparationWindow::showSets(const QVector<QStringList> &sets)
 {
     for (int set = 1; set <= kTestSets; ++set) {
         const int heading = headingRow(set);
-        StringGrid1->setCell(1, heading, headingText(set));
-        StringGrid1->setCell(2, heading, headingText(set));
-        makeReadOnly(StringGrid1, 1, heading);
-        makeReadOnly(StringGrid1, 2, heading);
+        m_assignmentGrid->setCell(1, heading, headingText(set));
+        m_assignmentGrid->setCell(2, heading, headingText(set));
+        makeReadOnly(m_assignmentGrid, 1, heading);
+        makeReadOnly(m_assignmentGrid, 2, heading);
 
         const QStringList recordings = sets.value(set - 1);
         const QStringList proposal = proposeSlots(recordings);
         for (int i = 0; i < kSlotsPerSet; ++i) {
             const int row = heading + 1 + i;
-            StringGrid1->setCell(1, row, i < recordings.size() ? recordings[i] : QString());
-            StringGrid1->setCell(2, row, proposal[i]);
-            makeReadOnly(StringGrid1, 1, row);
+            m_assignmentGrid->setCell(1, row, i < recordings.size() ? recordings[i] : QString());
+            m_assignmentGrid->setCell(2, row, proposal[i]);
+            makeReadOnly(m_assignmentGrid, 1, row);
         }
     }
 }
@@ -125,7 +125,7 @@ QVector<SetAssignment> PreparationWindow::assignment() const
         assignment.set = set;
         for (int i = 1; i <= kSlotsPerSet; ++i) {
             const int row = headingRow(set) + i;
-            assignment.rows.append(AssignmentRow{StringGrid1->cell(1, row), StringGrid1->cell(2, row)});
+            assignment.rows.append(AssignmentRow { m_assignmentGrid->cell(1, row), m_assignmentGrid->cell(2, row) });
         }
         sets.append(assignment);
     }
@@ -139,10 +139,10 @@ void PreparationWindow::showPreparation()
 
 void PreparationWindow::setCurrentOrdersAvailable(bool available)
 {
-    Button2->setEnabled(available);
+    m_currentDataButton->setEnabled(available);
 }
 
 QString PreparationWindow::countText() const
 {
-    return Edit1->text();
+    return m_countBox->text();
 }

@@ -35,13 +35,14 @@ public:
     // Heading rows are painted sky blue and bold (columns 1 and 2 only).
     void paintHeadingRows(int column, int row, QFont &font, QBrush &background) const;
 
-    StringGrid *StringGrid1;
-    QLabel *Label1;
-    QLineEdit *Edit1;
-    QPushButton *Button1;
-    QPushButton *Button2;
-
 signals:
     void prepareRequested();
     void currentOrdersRequested();
+
+private:
+    StringGrid *m_assignmentGrid; // "StringGrid1", recordings and the slot of each
+    QLabel *m_countLabel; // "Label1", "počet opakování testu:"
+    QLineEdit *m_countBox; // "Edit1", the repetition count
+    QPushButton *m_prepareButton; // "Button1", "Připravit vzorky a data"
+    QPushButton *m_currentDataButton; // "Button2", "Aktuální data"
 };

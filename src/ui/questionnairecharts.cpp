@@ -1,10 +1,9 @@
 #include "ui/questionnairecharts.h"
 
-#include "platform/chartimage.h"
-#include "platform/widgets/window.h"
-#include "ui/accessiblenames.h"
 #include "core/questionnaire/statistics.h"
 #include "core/workspace/workspace.h"
+#include "platform/chartimage.h"
+#include "platform/widgets/window.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -108,24 +107,25 @@ QuestionnaireCharts::QuestionnaireCharts()
     configureWindow(this, QStringLiteral("Vyhodnocení dotazníků"), 765, 638, TitleButtons::MinimizeClose);
     setPixelFont(this, 13);
 
-    Chart1 = makeChartView(this, "Chart1", QStringLiteral("Pohlaví"), QRect(24, 8, 352, 307));
-    Chart2 = makeChartView(this, "Chart2", QStringLiteral("Zkušenost s testováním"), QRect(392, 8, 352, 307));
-    Chart3 = makeChartView(this, "Chart3", QStringLiteral("Věkové rozložení"), QRect(24, 328, 720, 296));
-    Chart1PieSeries1 = makePie(Chart1, "Chart1PieSeries1");
-    Chart2PieSeries1 = makePie(Chart2, "Chart2PieSeries1");
+    m_sexChart = makeChartView(this, "Chart1", QStringLiteral("Pohlaví"), QRect(24, 8, 352, 307));
+    m_experienceChart
+        = makeChartView(this, "Chart2", QStringLiteral("Zkušenost s testováním"), QRect(392, 8, 352, 307));
+    m_ageChart = makeChartView(this, "Chart3", QStringLiteral("Věkové rozložení"), QRect(24, 328, 720, 296));
+    m_sexPie = makePie(m_sexChart, "Chart1PieSeries1");
+    m_experiencePie = makePie(m_experienceChart, "Chart2PieSeries1");
 
     // One bar per age 10..90 at positions 0..80; the bottom axis labels every tenth position
     // with its age.
-    QChart *ages = Chart3->chart();
-    Chart3BarSeries1 = new QBarSeries;
-    Chart3BarSeries1->setObjectName(QStringLiteral("Chart3BarSeries1"));
-    Chart3BarSeries1->setBarWidth(0.7);
+    QChart *ages = m_ageChart->chart();
+    m_ageSeries = new QBarSeries;
+    m_ageSeries->setObjectName(QStringLiteral("Chart3BarSeries1"));
+    m_ageSeries->setBarWidth(0.7);
     m_ageBars = new QBarSet(QString());
     // Each bar in its point's colour, its outline included.
     m_ageBars->setColor(QColor(0, 255, 0));
     m_ageBars->setBorderColor(QColor(0, 255, 0));
-    Chart3BarSeries1->append(m_ageBars);
-    ages->addSeries(Chart3BarSeries1);
+    m_ageSeries->append(m_ageBars);
+    ages->addSeries(m_ageSeries);
 
     auto *ageAxis = new QCategoryAxis;
     ageAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -137,7 +137,7 @@ QuestionnaireCharts::QuestionnaireCharts()
     ageAxis->setTitleBrush(QColor(0, 0, 255));
     ageAxis->setGridLineVisible(false);
     ages->addAxis(ageAxis, Qt::AlignBottom);
-    Chart3BarSeries1->attachAxis(ageAxis);
+    m_ageSeries->attachAxis(ageAxis);
 
     auto *countAxis = new QValueAxis;
     countAxis->setLabelFormat(QStringLiteral("%d"));
@@ -146,16 +146,19 @@ QuestionnaireCharts::QuestionnaireCharts()
     countAxis->setTitleFont(axisTitleFont());
     countAxis->setTitleBrush(QColor(0, 0, 255));
     ages->addAxis(countAxis, Qt::AlignLeft);
-    Chart3BarSeries1->attachAxis(countAxis);
-    describeQuestionnaireCharts(this);
+    m_ageSeries->attachAxis(countAxis);
+    // The window has nothing to operate: the charts take no keyboard focus, so Tab stays put
+    // instead of walking through the pictures.
+    for (QChartView *view : { m_sexChart, m_experienceChart, m_ageChart })
+        view->setFocusPolicy(Qt::NoFocus);
 }
 
 void QuestionnaireCharts::showTotals(const QuestionnaireTotals &totals)
 {
-    fillPie(Chart1PieSeries1,
+    fillPie(m_sexPie,
         { { QStringLiteral("muž"), totals.men, QColor(0, 255, 255) },
             { QStringLiteral("žena"), totals.women, QColor(255, 255, 0) } });
-    fillPie(Chart2PieSeries1,
+    fillPie(m_experiencePie,
         { { QStringLiteral("ano"), totals.experienced, QColor(0, 255, 0) },
             { QStringLiteral("ne"), totals.inexperienced, QColor(255, 0, 0) } });
 
@@ -166,7 +169,7 @@ void QuestionnaireCharts::showTotals(const QuestionnaireTotals &totals)
     m_ageBars->append(heights);
 
     const qint64 highest = *std::max_element(totals.ageCounts.begin(), totals.ageCounts.end());
-    scaleCountAxis(qobject_cast<QValueAxis *>(Chart3->chart()->axes(Qt::Vertical).value(0)), highest);
+    scaleCountAxis(qobject_cast<QValueAxis *>(m_ageChart->chart()->axes(Qt::Vertical).value(0)), highest);
 }
 
 Status QuestionnaireCharts::drawImages(const QuestionnaireTotals &totals, const QuestionnaireImagePaths &paths)
@@ -175,7 +178,7 @@ Status QuestionnaireCharts::drawImages(const QuestionnaireTotals &totals, const 
     // drawing and get back what they showed if a file cannot be written.
     showTotals(totals);
     const std::pair<QChartView *, QString> images[]
-        = { { Chart1, paths.sex }, { Chart2, paths.experience }, { Chart3, paths.ages } };
+        = { { m_sexChart, paths.sex }, { m_experienceChart, paths.experience }, { m_ageChart, paths.ages } };
     for (const auto &[view, path] : images) {
         const Status saved = saveChartPng(view->chart(), view->size(), path);
         if (!saved) {
@@ -198,7 +201,7 @@ void QuestionnaireCharts::showEvaluation(const QuestionnaireTotals &totals)
 void QuestionnaireCharts::clearCharts()
 {
     m_shownTotals.reset();
-    Chart1PieSeries1->clear();
-    Chart2PieSeries1->clear();
+    m_sexPie->clear();
+    m_experiencePie->clear();
     m_ageBars->remove(0, m_ageBars->count());
 }

@@ -32,16 +32,15 @@ public:
     // Removes every point from the three series (the backup does so once it has the images).
     void clearCharts();
 
-    QChartView *Chart1 = nullptr;
-    QChartView *Chart2 = nullptr;
-    QChartView *Chart3 = nullptr;
-    QPieSeries *Chart1PieSeries1 = nullptr;
-    QPieSeries *Chart2PieSeries1 = nullptr;
-    QBarSeries *Chart3BarSeries1 = nullptr;
-
 private:
     void showTotals(const QuestionnaireTotals &totals);
 
-    QBarSet *m_ageBars = nullptr; // the single set of Chart3BarSeries1: index = age - 10
+    QChartView *m_sexChart; // "Chart1", "Pohlaví"
+    QChartView *m_experienceChart; // "Chart2", "Zkušenost s testováním"
+    QChartView *m_ageChart; // "Chart3", "Věkové rozložení"
+    QPieSeries *m_sexPie; // "Chart1PieSeries1"
+    QPieSeries *m_experiencePie; // "Chart2PieSeries1"
+    QBarSeries *m_ageSeries; // "Chart3BarSeries1"
+    QBarSet *m_ageBars = nullptr; // the single set of the age series: index = age - 10
     std::optional<QuestionnaireTotals> m_shownTotals; // what the charts show; none when empty
 };

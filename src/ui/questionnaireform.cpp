@@ -1,16 +1,17 @@
 #include "ui/questionnaireform.h"
 
-#include "platform/messages.h"
-#include "platform/widgets/window.h"
-#include "ui/accessiblenames.h"
 #include "core/session/sessionlogic.h"
 #include "core/workspace/textio.h"
+#include "platform/accessibility.h"
+#include "platform/messages.h"
+#include "platform/widgets/window.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -67,56 +68,63 @@ QuestionnaireForm::QuestionnaireForm(MessageService &messages)
     setObjectName(QStringLiteral("Form6"));
     configureWindow(this, QStringLiteral("Dotazník"), 345, 375, TitleButtons::MinimizeOnly);
 
-    Label1 = new QLabel(QStringLiteral("Předtestový dotazník"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    setPixelFont(Label1, 20, true, true);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(0, 16, 345, 28);
+    m_heading = new QLabel(QStringLiteral("Předtestový dotazník"), this);
+    m_heading->setObjectName(QStringLiteral("Label1"));
+    setPixelFont(m_heading, 20, true, true);
+    m_heading->setAlignment(Qt::AlignCenter);
+    m_heading->setGeometry(0, 16, 345, 28);
 
-    RadioGroup1 = new QGroupBox(QStringLiteral("pohlaví:"), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    setPixelFont(RadioGroup1, 13);
-    RadioGroup1->setGeometry(40, 64, 265, 81);
-    RadioButton1 = makeRadio(RadioGroup1, "RadioButton1", QStringLiteral("muž"), 16, 24);
-    RadioButton2 = makeRadio(RadioGroup1, "RadioButton2", QStringLiteral("žena"), 16, 50);
+    m_sexGroup = new QGroupBox(QStringLiteral("pohlaví:"), this);
+    m_sexGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    setPixelFont(m_sexGroup, 13);
+    m_sexGroup->setGeometry(40, 64, 265, 81);
+    m_maleButton = makeRadio(m_sexGroup, "RadioButton1", QStringLiteral("muž"), 16, 24);
+    m_femaleButton = makeRadio(m_sexGroup, "RadioButton2", QStringLiteral("žena"), 16, 50);
 
-    Label2 = new QLabel(QStringLiteral("věk:"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    setPixelFont(Label2, 16);
-    Label2->setGeometry(40, 164, 48, 24);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setValidator(new AgeValidator(ComboBox1));
+    m_ageLabel = new QLabel(QStringLiteral("věk:"), this);
+    m_ageLabel->setObjectName(QStringLiteral("Label2"));
+    setPixelFont(m_ageLabel, 16);
+    m_ageLabel->setGeometry(40, 164, 48, 24);
+    m_ageBox = new QComboBox(this);
+    m_ageBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_ageBox->setEditable(true);
+    m_ageBox->setInsertPolicy(QComboBox::NoInsert);
+    m_ageBox->setValidator(new AgeValidator(m_ageBox));
     for (int age = 10; age <= 90; ++age)
-        ComboBox1->addItem(QString::number(age));
-    ComboBox1->setCurrentIndex(kDefaultAgeIndex);
-    ComboBox1->setGeometry(96, 164, 81, 24);
-    ComboBox1->setAccessibleName(QStringLiteral("věk"));
+        m_ageBox->addItem(QString::number(age));
+    m_ageBox->setCurrentIndex(kDefaultAgeIndex);
+    m_ageBox->setGeometry(96, 164, 81, 24);
 
-    RadioGroup2 = new QGroupBox(QStringLiteral("Mám předchozí zkušenost s testováním?"), this);
-    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
-    RadioGroup2->setGeometry(40, 208, 265, 65);
-    RadioButton3 = makeRadio(RadioGroup2, "RadioButton3", QStringLiteral("ano"), 16, 30);
-    RadioButton4 = makeRadio(RadioGroup2, "RadioButton4", QStringLiteral("ne"), 140, 30);
+    m_experienceGroup = new QGroupBox(QStringLiteral("Mám předchozí zkušenost s testováním?"), this);
+    m_experienceGroup->setObjectName(QStringLiteral("RadioGroup2"));
+    m_experienceGroup->setGeometry(40, 208, 265, 65);
+    m_experiencedButton = makeRadio(m_experienceGroup, "RadioButton3", QStringLiteral("ano"), 16, 30);
+    m_inexperiencedButton = makeRadio(m_experienceGroup, "RadioButton4", QStringLiteral("ne"), 140, 30);
 
-    Button1 = new QPushButton(QStringLiteral("Uložit a spustit test"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    setPixelFont(Button1, 13);
-    Button1->setGeometry(92, 304, 161, 41);
+    m_saveButton = new QPushButton(QStringLiteral("Uložit a spustit test"), this);
+    m_saveButton->setObjectName(QStringLiteral("Button1"));
+    setPixelFont(m_saveButton, 13);
+    m_saveButton->setGeometry(92, 304, 161, 41);
 
-    connect(Button1, &QPushButton::clicked, this, &QuestionnaireForm::saveAnswers);
-    describeQuestionnaire(this);
+    connect(m_saveButton, &QPushButton::clicked, this, &QuestionnaireForm::saveAnswers);
+
+    // What a reader says beyond the captions: the groups by their questions, the age box (and
+    // its edit, which holds the typed text) as "věk", with the label "věk:" as its buddy.
+    m_sexGroup->setAccessibleName(QStringLiteral("pohlaví"));
+    m_experienceGroup->setAccessibleName(QStringLiteral("Mám předchozí zkušenost s testováním?"));
+    nameComboBox(m_ageBox, QStringLiteral("věk"));
+    m_ageLabel->setBuddy(m_ageBox);
+    if (m_ageBox->lineEdit())
+        m_ageBox->lineEdit()->setAccessibleName(QStringLiteral("věk"));
     resetForSession();
 }
 
 void QuestionnaireForm::resetForSession()
 {
-    clearPair(RadioButton1, RadioButton2);
-    clearPair(RadioButton3, RadioButton4);
-    ComboBox1->setCurrentIndex(kDefaultAgeIndex);
-    ComboBox1->setEditText(ComboBox1->itemText(kDefaultAgeIndex));
+    clearPair(m_maleButton, m_femaleButton);
+    clearPair(m_experiencedButton, m_inexperiencedButton);
+    m_ageBox->setCurrentIndex(kDefaultAgeIndex);
+    m_ageBox->setEditText(m_ageBox->itemText(kDefaultAgeIndex));
 }
 
 void QuestionnaireForm::showQuestionnaire()
@@ -132,11 +140,11 @@ void QuestionnaireForm::endSession()
 QuestionnaireAnswers QuestionnaireForm::answers() const
 {
     QuestionnaireAnswers answers;
-    answers.male = RadioButton1->isChecked();
-    answers.female = RadioButton2->isChecked();
-    answers.age = ComboBox1->currentText();
-    answers.experienced = RadioButton3->isChecked();
-    answers.inexperienced = RadioButton4->isChecked();
+    answers.male = m_maleButton->isChecked();
+    answers.female = m_femaleButton->isChecked();
+    answers.age = m_ageBox->currentText();
+    answers.experienced = m_experiencedButton->isChecked();
+    answers.inexperienced = m_inexperiencedButton->isChecked();
     return answers;
 }
 

@@ -31,17 +31,6 @@ public:
     // "Uložit a spustit test": asks for a missing answer, else announces the answers.
     void saveAnswers();
 
-    QLabel *Label1;
-    QGroupBox *RadioGroup1;
-    QRadioButton *RadioButton1; // muž
-    QRadioButton *RadioButton2; // žena
-    QLabel *Label2;
-    QComboBox *ComboBox1;
-    QGroupBox *RadioGroup2;
-    QRadioButton *RadioButton3; // ano
-    QRadioButton *RadioButton4; // ne
-    QPushButton *Button1;
-
 signals:
     void answersGiven(const QuestionnaireAnswers &answers);
 
@@ -51,4 +40,14 @@ protected:
 
 private:
     MessageService &m_messages;
+    QLabel *m_heading; // "Label1", "Předtestový dotazník"
+    QGroupBox *m_sexGroup; // "RadioGroup1", "pohlaví:"
+    QRadioButton *m_maleButton; // "RadioButton1", "muž"
+    QRadioButton *m_femaleButton; // "RadioButton2", "žena"
+    QLabel *m_ageLabel; // "Label2", "věk:"
+    QComboBox *m_ageBox; // "ComboBox1", 10 … 90, editable
+    QGroupBox *m_experienceGroup; // "RadioGroup2", the experience question
+    QRadioButton *m_experiencedButton; // "RadioButton3", "ano"
+    QRadioButton *m_inexperiencedButton; // "RadioButton4", "ne"
+    QPushButton *m_saveButton; // "Button1", "Uložit a spustit test"
 };

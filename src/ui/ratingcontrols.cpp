@@ -1,11 +1,11 @@
 #include "ui/ratingcontrols.h"
 
+#include "core/workspace/numbers.h"
+#include "platform/accessibility.h"
 #include "platform/widgets/speaker.h"
-#include "ui/accessiblenames.h"
-#include "ui/ratingkeys.h"
 #include "platform/widgets/trackbar.h"
 #include "platform/widgets/window.h"
-#include "core/workspace/numbers.h"
+#include "ui/ratingkeys.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +17,12 @@ static const int kImageLefts[5] = {50, 192, 328, 458, 592};
 static const int kTrackLefts[5] = {56, 192, 328, 464, 600};
 static const int kEditLefts[5] = {48, 184, 320, 456, 592};
 
+static void showKey(QPushButton *button, const QString &key, const QString &action)
+{
+    button->setToolTip(QStringLiteral("Klávesa %1").arg(key));
+    button->setAccessibleDescription(QStringLiteral("%1, klávesa %2").arg(action, key));
+}
+
 static QPushButton *makeButton(QWidget *window, const QString &name, const QString &caption, const QRect &geometry)
 {
     auto *button = new QPushButton(caption, window);
@@ -26,79 +32,91 @@ static QPushButton *makeButton(QWidget *window, const QString &name, const QStri
     return button;
 }
 
-void buildRatingControls(QWidget *window, RatingControls &c, QPoint button7, int button7Width, QPoint label4)
+void buildRatingControls(
+    QWidget *window, RatingControls &c, QPoint confirmButton, int confirmButtonWidth, QPoint counter)
 {
-    c.Button1 = makeButton(window, QStringLiteral("Button1"), QStringLiteral("Reference"), QRect(16, 16, 656, 41));
+    c.referenceButton
+        = makeButton(window, QStringLiteral("Button1"), QStringLiteral("Reference"), QRect(16, 16, 656, 41));
+    // The keys R and 1 … 5 are told in the buttons' tool tips and descriptions; the captions stay.
+    showKey(c.referenceButton, QStringLiteral("R"), QStringLiteral("Přehraje referenci"));
     const QPixmap speaker = speakerPixmap();
     for (int k = 0; k < 5; ++k) {
         c.sampleButtons[k] = makeButton(window, QStringLiteral("Button%1").arg(k + 2),
                                         QStringLiteral("Vzorek %1").arg(k + 1), QRect(kSampleLefts[k], 96, 112, 41));
+        showKey(
+            c.sampleButtons[k], QString::number(k + 1), QStringLiteral("Přehraje vzorek a přejde na jeho hodnocení"));
 
-        QLabel *image = new QLabel(window);
-        image->setObjectName(QStringLiteral("Image%1").arg(k + 1));
-        image->setPixmap(speaker);
-        image->setGeometry(kImageLefts[k], 56, 40, 40);
-        image->setAccessibleName(QStringLiteral("Přehrávání"));
-        image->hide();
-        c.images[k] = image;
+        QLabel *indicator = new QLabel(window);
+        indicator->setObjectName(QStringLiteral("Image%1").arg(k + 1));
+        indicator->setPixmap(speaker);
+        indicator->setGeometry(kImageLefts[k], 56, 40, 40);
+        indicator->setAccessibleName(QStringLiteral("Přehrávání"));
+        indicator->hide();
+        c.indicators[k] = indicator;
 
-        TrackBar *track = new TrackBar(window);
-        track->setObjectName(QStringLiteral("TrackBar%1").arg(k + 1));
-        track->setRange(10, 50);
-        track->setValue(10);
-        track->setPageStep(k == 0 ? 1 : 2);
-        track->setGeometry(kTrackLefts[k], 160, 25, 228);
-        track->setAccessibleName(QStringLiteral("Hodnocení vzorku %1").arg(k + 1));
-        c.trackBars[k] = track;
+        TrackBar *slider = new TrackBar(window);
+        slider->setObjectName(QStringLiteral("TrackBar%1").arg(k + 1));
+        slider->setRange(10, 50);
+        slider->setValue(10);
+        slider->setPageStep(k == 0 ? 1 : 2);
+        slider->setGeometry(kTrackLefts[k], 160, 25, 228);
+        slider->setAccessibleName(QStringLiteral("Hodnocení vzorku %1").arg(k + 1));
+        // Read as ratings ("3,5"), not as tenths.
+        slider->setValueDivisor(10);
+        c.sliders[k] = slider;
 
-        QLineEdit *edit = new QLineEdit(ratingText(10), window);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(k + 1));
-        edit->setReadOnly(true);
-        edit->setAlignment(Qt::AlignCenter);
-        edit->setGeometry(kEditLefts[k], 400, 33, 25);
-        edit->setAccessibleName(QStringLiteral("Hodnota vzorku %1").arg(k + 1));
-        edit->setFocusPolicy(Qt::NoFocus);
-        setPixelFont(edit, 13);
-        c.edits[k] = edit;
+        QLineEdit *valueBox = new QLineEdit(ratingText(10), window);
+        valueBox->setObjectName(QStringLiteral("Edit%1").arg(k + 1));
+        valueBox->setReadOnly(true);
+        valueBox->setAlignment(Qt::AlignCenter);
+        valueBox->setGeometry(kEditLefts[k], 400, 33, 25);
+        valueBox->setAccessibleName(QStringLiteral("Hodnota vzorku %1").arg(k + 1));
+        valueBox->setFocusPolicy(Qt::NoFocus);
+        setPixelFont(valueBox, 13);
+        c.valueBoxes[k] = valueBox;
 
-        QObject::connect(track, &QSlider::valueChanged, edit, [edit](int value) { edit->setText(ratingText(value)); });
+        QObject::connect(
+            slider, &QSlider::valueChanged, valueBox, [valueBox](int value) { valueBox->setText(ratingText(value)); });
     }
 
-    c.Label1 = new QLabel(QStringLiteral("Odlišné"), window);
-    c.Label1->setObjectName(QStringLiteral("Label1"));
-    c.Label1->move(8, 160);
-    setPixelFont(c.Label1, 11, true);
-    c.Label1->adjustSize();
-    c.Label2 = new QLabel(QStringLiteral("Stejné"), window);
-    c.Label2->setObjectName(QStringLiteral("Label2"));
-    c.Label2->move(8, 368);
-    setPixelFont(c.Label2, 11, true);
-    c.Label2->adjustSize();
-    c.Label3 = new QLabel(QString(131, QLatin1Char('_')), window);
-    c.Label3->setObjectName(QStringLiteral("Label3"));
-    c.Label3->move(17, 432);
-    c.Label3->setMaximumWidth(window->width() - 17);
-    c.Label3->adjustSize();
+    c.differentLabel = new QLabel(QStringLiteral("Odlišné"), window);
+    c.differentLabel->setObjectName(QStringLiteral("Label1"));
+    c.differentLabel->move(8, 160);
+    setPixelFont(c.differentLabel, 11, true);
+    c.differentLabel->adjustSize();
+    c.sameLabel = new QLabel(QStringLiteral("Stejné"), window);
+    c.sameLabel->setObjectName(QStringLiteral("Label2"));
+    c.sameLabel->move(8, 368);
+    setPixelFont(c.sameLabel, 11, true);
+    c.sameLabel->adjustSize();
+    c.rule = new QLabel(QString(131, QLatin1Char('_')), window);
+    c.rule->setObjectName(QStringLiteral("Label3"));
+    c.rule->move(17, 432);
+    c.rule->setMaximumWidth(window->width() - 17);
+    c.rule->adjustSize();
+    markDecorative(c.rule);
 
-    c.Button7 = makeButton(window, QStringLiteral("Button7"), QStringLiteral("Další test"),
-                           QRect(button7, QSize(button7Width, 41)));
-    c.Label4 = new QLabel(window);
-    c.Label4->setObjectName(QStringLiteral("Label4"));
-    c.Label4->move(label4);
-    c.Label4->resize(60, 20);
+    c.confirmButton = makeButton(window, QStringLiteral("Button7"), QStringLiteral("Další test"),
+        QRect(confirmButton, QSize(confirmButtonWidth, 41)));
+    c.counter = new QLabel(window);
+    c.counter->setObjectName(QStringLiteral("Label4"));
+    c.counter->move(counter);
+    c.counter->resize(60, 20);
+    // Read as "opakování 1 z 2".
+    readAsCounter(c.counter, QStringLiteral("opakování"));
 
-    c.Timer1 = new QTimer(window);
-    c.Timer1->setObjectName(QStringLiteral("Timer1"));
-    c.Timer1->setSingleShot(true);
-    c.Timer1->setInterval(2500);
-    QObject::connect(c.Timer1, &QTimer::timeout, window, [&c] { hideIndicators(c); });
+    c.indicatorTimer = new QTimer(window);
+    c.indicatorTimer->setObjectName(QStringLiteral("Timer1"));
+    c.indicatorTimer->setSingleShot(true);
+    c.indicatorTimer->setInterval(2500);
+    QObject::connect(c.indicatorTimer, &QTimer::timeout, window, [&c] { hideIndicators(c); });
 }
 
 void hideIndicators(RatingControls &c)
 {
-    c.Timer1->stop();
-    for (QLabel *image : c.images)
-        image->hide();
+    c.indicatorTimer->stop();
+    for (QLabel *indicator : c.indicators)
+        indicator->hide();
 }
 
 int sampleButtonLeft(int position)
@@ -108,49 +126,20 @@ int sampleButtonLeft(int position)
 
 void showIndicator(RatingControls &c, int index)
 {
-    c.images[index]->show();
-    if (!c.Timer1->isActive())
-        c.Timer1->start();
+    c.indicators[index]->show();
+    if (!c.indicatorTimer->isActive())
+        c.indicatorTimer->start();
 }
 
 void resetSliders(RatingControls &c)
 {
-    for (TrackBar *track : c.trackBars)
-        track->setValue(10);
+    for (TrackBar *slider : c.sliders)
+        slider->setValue(10);
 }
 
 RatingWindow::RatingWindow(const Layout &layout)
 {
     configureWindow(this, layout.caption, layout.size.width(), layout.size.height(), TitleButtons::MinimizeClose);
-    buildRatingControls(this, m_controls, layout.button7, layout.button7Width, layout.label4);
-    const RatingControls &c = m_controls;
-    Button1 = c.Button1;
-    Button2 = c.sampleButtons[0];
-    Button3 = c.sampleButtons[1];
-    Button4 = c.sampleButtons[2];
-    Button5 = c.sampleButtons[3];
-    Button6 = c.sampleButtons[4];
-    Button7 = c.Button7;
-    Image1 = c.images[0];
-    Image2 = c.images[1];
-    Image3 = c.images[2];
-    Image4 = c.images[3];
-    Image5 = c.images[4];
-    TrackBar1 = c.trackBars[0];
-    TrackBar2 = c.trackBars[1];
-    TrackBar3 = c.trackBars[2];
-    TrackBar4 = c.trackBars[3];
-    TrackBar5 = c.trackBars[4];
-    Edit1 = c.edits[0];
-    Edit2 = c.edits[1];
-    Edit3 = c.edits[2];
-    Edit4 = c.edits[3];
-    Edit5 = c.edits[4];
-    Label1 = c.Label1;
-    Label2 = c.Label2;
-    Label3 = c.Label3;
-    Label4 = c.Label4;
-    Timer1 = c.Timer1;
-    describeRatingControls(this);
-    new RatingKeys(this, m_controls);
+    buildRatingControls(this, m_controls, layout.confirmButton, layout.confirmButtonWidth, layout.counter);
+    new RatingKeys(this, m_controls.referenceButton, m_controls.sampleButtons, m_controls.sliders);
 }

@@ -18,24 +18,25 @@ class TrackBar;
 
 struct RatingControls
 {
-    QPushButton *Button1 = nullptr;          // "Reference"
-    std::array<QPushButton *, 5> sampleButtons{}; // Button2 … Button6, "Vzorek 1" … "Vzorek 5"
-    std::array<QLabel *, 5> images{};        // Image1 … Image5, hidden playback indicators
-    std::array<TrackBar *, 5> trackBars{};   // TrackBar1 … TrackBar5
-    std::array<QLineEdit *, 5> edits{};      // Edit1 … Edit5, read-only, "1,0"
-    QLabel *Label1 = nullptr;                // "Odlišné"
-    QLabel *Label2 = nullptr;                // "Stejné"
-    QLabel *Label3 = nullptr;                // rule of 131 underscores
-    QPushButton *Button7 = nullptr;          // "Další test"
-    QLabel *Label4 = nullptr;                // counter
-    QTimer *Timer1 = nullptr;                // single-shot 2500 ms indicator timer, not started
+    QPushButton *referenceButton = nullptr; // "Button1", "Reference"
+    std::array<QPushButton *, 5> sampleButtons {}; // "Button2" … "Button6", "Vzorek 1" … "Vzorek 5"
+    std::array<QLabel *, 5> indicators {}; // "Image1" … "Image5", hidden playback pictures
+    std::array<TrackBar *, 5> sliders {}; // "TrackBar1" … "TrackBar5"
+    std::array<QLineEdit *, 5> valueBoxes {}; // "Edit1" … "Edit5", read-only, "1,0"
+    QLabel *differentLabel = nullptr; // "Label1", "Odlišné" beside the top
+    QLabel *sameLabel = nullptr; // "Label2", "Stejné" beside the bottom
+    QLabel *rule = nullptr; // "Label3", a rule of 131 underscores
+    QPushButton *confirmButton = nullptr; // "Button7", "Další test"
+    QLabel *counter = nullptr; // "Label4", "1/N"
+    QTimer *indicatorTimer = nullptr; // "Timer1", single-shot 2500 ms, not started
 };
 
-// Creates the controls as children of `window`, with their object names, positions and
-// fonts. Every slider change shows its rating ("1,0" … "5,0") in the value box below it.
-// `button7` gives the left, top, width of the confirm button; `label4` the counter position.
-// The indicator timer's tick hides every indicator.
-void buildRatingControls(QWidget *window, RatingControls &controls, QPoint button7, int button7Width, QPoint label4);
+// Creates the controls as children of `window`, with their object names, positions, fonts and
+// what a screen reader says of them. Every slider change shows its rating ("1,0" … "5,0") in the
+// value box below it. `confirmButton` gives the left, top of the confirm button, `counter` the
+// counter's position. The indicator timer's tick hides every indicator.
+void buildRatingControls(
+    QWidget *window, RatingControls &controls, QPoint confirmButton, int confirmButtonWidth, QPoint counter);
 
 // Shows the indicator of `index` (0..4) and starts the timer unless it already runs, so that
 // the first tick comes 2500 ms after the press that started it and hides every indicator.
@@ -47,8 +48,8 @@ void resetSliders(RatingControls &controls);
 // The left edge of the sample button at `position` (1..5), for what stands beneath it.
 int sampleButtonLeft(int position);
 
-// A window built around these controls (the rating screen and the tutorial), which reach them
-// under their designed names.
+// A window built around these controls (the rating screen and the tutorial), with the rating
+// keys (R, 1 … 5) installed.
 class RatingWindow : public QWidget
 {
     Q_OBJECT
@@ -57,42 +58,14 @@ public:
     {
         QString caption;
         QSize size;        // client area
-        QPoint button7;    // left, top of the confirm button
-        int button7Width;
-        QPoint label4;     // the counter
+        QPoint confirmButton; // left, top of the confirm button
+        int confirmButtonWidth;
+        QPoint counter;
     };
     explicit RatingWindow(const Layout &layout);
 
     // Stops the indicator timer and hides every indicator, as its tick does.
     void hideIndicators() { ::hideIndicators(m_controls); }
-
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
-    QPushButton *Button4;
-    QPushButton *Button5;
-    QPushButton *Button6;
-    QPushButton *Button7;
-    QLabel *Image1;
-    QLabel *Image2;
-    QLabel *Image3;
-    QLabel *Image4;
-    QLabel *Image5;
-    TrackBar *TrackBar1;
-    TrackBar *TrackBar2;
-    TrackBar *TrackBar3;
-    TrackBar *TrackBar4;
-    TrackBar *TrackBar5;
-    QLineEdit *Edit1;
-    QLineEdit *Edit2;
-    QLineEdit *Edit3;
-    QLineEdit *Edit4;
-    QLineEdit *Edit5;
-    QLabel *Label1; // "Odlišné"
-    QLabel *Label2; // "Stejné"
-    QLabel *Label3; // rule
-    QLabel *Label4; // counter
-    QTimer *Timer1;
 
 protected:
     RatingControls m_controls;

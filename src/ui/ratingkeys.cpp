@@ -1,7 +1,6 @@
 #include "ui/ratingkeys.h"
 
 #include "platform/widgets/trackbar.h"
-#include "ui/ratingcontrols.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -26,12 +25,13 @@ int ratingKeyTarget(const QKeyEvent &event)
     return index < 0 ? kNoRatingKey : index + 2;
 }
 
-RatingKeys::RatingKeys(QWidget *window, const RatingControls &controls)
+RatingKeys::RatingKeys(QWidget *window, QPushButton *reference, const std::array<QPushButton *, 5> &samples,
+    const std::array<TrackBar *, 5> &sliders)
     : QObject(window)
     , m_window(window)
-    , m_reference(controls.Button1)
-    , m_samples(controls.sampleButtons)
-    , m_trackBars(controls.trackBars)
+    , m_reference(reference)
+    , m_samples(samples)
+    , m_sliders(sliders)
 {
     window->installEventFilter(this);
 }
@@ -52,6 +52,6 @@ bool RatingKeys::eventFilter(QObject *watched, QEvent *event)
         return true;
     button->click();
     if (target != kReferenceKey)
-        m_trackBars[target - 1]->setFocus(Qt::ShortcutFocusReason);
+        m_sliders[target - 1]->setFocus(Qt::ShortcutFocusReason);
     return true;
 }

@@ -12,7 +12,6 @@ class QKeyEvent;
 class QPushButton;
 class QWidget;
 class TrackBar;
-struct RatingControls;
 
 // What a key press asks for: kReferenceKey, a position 1..5, or kNoRatingKey. Keys are taken by
 // the character they type, so that the keys work on the Czech layout as well, whose number row
@@ -29,7 +28,9 @@ class RatingKeys : public QObject
 {
     Q_OBJECT
 public:
-    RatingKeys(QWidget *window, const RatingControls &controls);
+    // `reference` and `samples` are the buttons the keys press, `sliders` what 1 … 5 focus.
+    RatingKeys(QWidget *window, QPushButton *reference, const std::array<QPushButton *, 5> &samples,
+        const std::array<TrackBar *, 5> &sliders);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,5 +39,5 @@ private:
     QWidget *m_window;
     QPushButton *m_reference;
     std::array<QPushButton *, 5> m_samples;
-    std::array<TrackBar *, 5> m_trackBars;
+    std::array<TrackBar *, 5> m_sliders;
 };

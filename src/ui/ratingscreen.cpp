@@ -33,33 +33,28 @@ RatingScreen::RatingScreen(Services &services)
         label->hide();
         m_positionLabels[k] = label;
     }
-    Label5 = m_positionLabels[0];
-    Label6 = m_positionLabels[1];
-    Label7 = m_positionLabels[2];
-    Label8 = m_positionLabels[3];
-    Label9 = m_positionLabels[4];
 
-    connect(Button1, &QPushButton::clicked, this, &RatingScreen::playReference);
+    connect(m_controls.referenceButton, &QPushButton::clicked, this, &RatingScreen::playReference);
     for (int position = 1; position <= 5; ++position) {
         connect(m_controls.sampleButtons[position - 1], &QPushButton::clicked, this,
                 [this, position] { playPosition(position); });
     }
-    connect(Button7, &QPushButton::clicked, this, &RatingScreen::confirmRepetition);
+    connect(m_controls.confirmButton, &QPushButton::clicked, this, &RatingScreen::confirmRepetition);
     // A click on the confirm button leaves the keyboard focus where it was, so a stray Space
     // after the click (or after the second, ignored click of a double-click) cannot confirm
     // again; Tab still reaches it.
-    Button7->setFocusPolicy(Qt::TabFocus);
+    m_controls.confirmButton->setFocusPolicy(Qt::TabFocus);
 }
 
 void RatingScreen::resetForSession()
 {
     for (int k = 0; k < 5; ++k) {
-        m_controls.edits[k]->setText(ratingText(10));
+        m_controls.valueBoxes[k]->setText(ratingText(10));
         m_positionLabels[k]->setText(QString::number(k + 1));
     }
     resetSliders(m_controls);
     showCounter(QStringLiteral("1/%1").arg(m_services.session.repetitionCount));
-    Button7->setText(kNextRepetition);
+    m_controls.confirmButton->setText(kNextRepetition);
     hideIndicators();
 }
 
@@ -71,14 +66,14 @@ void RatingScreen::openTest(int test)
         return;
     }
     m_services.sound.preload(setRecordings(m_services.workspace, test));
-    for (QLineEdit *edit : m_controls.edits)
-        edit->setText(ratingText(10));
+    for (QLineEdit *valueBox : m_controls.valueBoxes)
+        valueBox->setText(ratingText(10));
     resetSliders(m_controls);
     hideIndicators();
     showRepetition();
     m_confirmGuard.reset();
     showModal(this);
-    TrackBar1->setFocus();
+    m_controls.sliders[0]->setFocus();
 }
 
 void RatingScreen::showRepetition()
@@ -88,22 +83,24 @@ void RatingScreen::showRepetition()
     const std::array<QString, 5> samples = currentPositionSamples(state);
     for (int k = 0; k < 5; ++k)
         m_positionLabels[k]->setText(samples[k]);
-    Button7->setText(state.currentRepetition >= state.repetitionCount ? kLastRepetition : kNextRepetition);
+    m_controls.confirmButton->setText(
+        state.currentRepetition >= state.repetitionCount ? kLastRepetition : kNextRepetition);
 }
 
 void RatingScreen::showCounter(const QString &text)
 {
     // The counter stands near the right edge; a long one ("2000/2000") gets a smaller font
     // rather than losing its last digits.
-    Label4->resize(width() - Label4->x(), Label4->height());
-    QFont font = Label4->font();
+    QLabel *counter = m_controls.counter;
+    counter->resize(width() - counter->x(), counter->height());
+    QFont font = counter->font();
     for (int pixels = 13; pixels >= 8; --pixels) {
         font.setPixelSize(pixels);
-        if (QFontMetrics(font).horizontalAdvance(text) <= Label4->width() - 2)
+        if (QFontMetrics(font).horizontalAdvance(text) <= counter->width() - 2)
             break;
     }
-    Label4->setFont(font);
-    Label4->setText(text);
+    counter->setFont(font);
+    counter->setText(text);
 }
 
 void RatingScreen::playReference()
@@ -132,7 +129,7 @@ void RatingScreen::confirmRepetition()
     SessionState &state = m_services.session;
     std::array<QString, 5> ratings;
     for (int k = 0; k < 5; ++k)
-        ratings[k] = m_controls.edits[k]->text();
+        ratings[k] = m_controls.valueBoxes[k]->text();
     const int test = state.currentTest;
     const Expected<Confirmation> confirmed
         = ::confirmRepetition(m_services.workspace, state, currentPositionSamples(state), ratings);
@@ -146,7 +143,7 @@ void RatingScreen::confirmRepetition()
         showRepetition();
         // The focus leaves the confirm button, so a held or repeated key cannot confirm the
         // new repetition too; on "Vzorek 1" it only plays a sound.
-        Button2->setFocus();
+        m_controls.sampleButtons[0]->setFocus();
         m_confirmGuard.repetitionShown(m_services.clock.tickMs());
         return;
     }

@@ -32,12 +32,6 @@ public:
     // previous one put this repetition on screen is ignored (a double-click, a repeated key).
     void confirmRepetition();
 
-    QLabel *Label5; // hidden: sample number presented at position 1 … Label9 at position 5
-    QLabel *Label6;
-    QLabel *Label7;
-    QLabel *Label8;
-    QLabel *Label9;
-
 signals:
     // The last repetition of `test` is stored and the test is done.
     void testCompleted(int test);
@@ -53,6 +47,7 @@ private:
     void showCounter(const QString &text);
 
     Services &m_services;
+    // "Label5" … "Label9", hidden: the sample number presented at positions 1 … 5.
     std::array<QLabel *, 5> m_positionLabels {};
     ConfirmGuard m_confirmGuard;
 };

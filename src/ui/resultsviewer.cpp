@@ -1,12 +1,10 @@
 #include "ui/resultsviewer.h"
 
-#include "ui/accessiblenames.h"
-
+#include "core/results/testresults.h"
 #include "platform/chartimage.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/updown.h"
 #include "platform/widgets/window.h"
-#include "core/results/testresults.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -47,46 +45,39 @@ ResultsViewer::ResultsViewer()
     setObjectName(QStringLiteral("Form5"));
     configureWindow(this, QStringLiteral("Výsledky testu"), 764, 561, TitleButtons::MinimizeClose);
 
-    Label1 = new QLabel(QStringLiteral("Test číslo"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(320, 8, 105, 28);
-    setPixelFont(Label1, 20, true, true);
+    m_heading = new QLabel(QStringLiteral("Test číslo"), this);
+    m_heading->setObjectName(QStringLiteral("Label1"));
+    m_heading->setGeometry(320, 8, 105, 28);
+    setPixelFont(m_heading, 20, true, true);
 
     for (int test = 1; test <= 6; ++test) {
         buildChart(test);
         buildGrid(test);
     }
-    Chart1 = m_charts[0], Chart2 = m_charts[1], Chart3 = m_charts[2];
-    Chart4 = m_charts[3], Chart5 = m_charts[4], Chart6 = m_charts[5];
-    Chart1BarSeries1 = m_series[0], Chart2BarSeries1 = m_series[1], Chart3BarSeries1 = m_series[2];
-    Chart4BarSeries1 = m_series[3], Chart5BarSeries1 = m_series[4], Chart6BarSeries1 = m_series[5];
-    StringGrid1 = m_grids[0], StringGrid2 = m_grids[1], StringGrid3 = m_grids[2];
-    StringGrid4 = m_grids[3], StringGrid5 = m_grids[4], StringGrid6 = m_grids[5];
 
-    Edit1 = new QLineEdit(QStringLiteral("1/6"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(368, 496, 48, 23);
-    Edit1->setAlignment(Qt::AlignCenter);
-    Edit1->setReadOnly(true);
-    Edit1->setEnabled(false);
-    Edit1->setAccessibleName(QStringLiteral("Zobrazený test"));
-    QFont editFont = Edit1->font();
+    m_shownTest = new QLineEdit(QStringLiteral("1/6"), this);
+    m_shownTest->setObjectName(QStringLiteral("Edit1"));
+    m_shownTest->setGeometry(368, 496, 48, 23);
+    m_shownTest->setAlignment(Qt::AlignCenter);
+    m_shownTest->setReadOnly(true);
+    m_shownTest->setEnabled(false);
+    m_shownTest->setAccessibleName(QStringLiteral("Zobrazený test"));
+    QFont editFont = m_shownTest->font();
     editFont.setBold(true);
-    Edit1->setFont(editFont);
+    m_shownTest->setFont(editFont);
 
-    UpDown1 = new UpDown(this);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setGeometry(352, 520, 80, 24);
-    UpDown1->setRange(1, 6);
-    UpDown1->setPosition(1);
-    connect(UpDown1, &UpDown::clicked, this, [this] { showChosenTest(); });
+    m_testChooser = new UpDown(this);
+    m_testChooser->setObjectName(QStringLiteral("UpDown1"));
+    m_testChooser->setGeometry(352, 520, 80, 24);
+    m_testChooser->setRange(1, 6);
+    m_testChooser->setPosition(1);
+    connect(m_testChooser, &UpDown::clicked, this, [this] { showChosenTest(); });
 
     // Until the first completion only the pair of test 1 is there to be seen.
     for (int test = 2; test <= 6; ++test) {
         m_charts[test - 1]->hide();
         m_grids[test - 1]->hide();
     }
-    describeResultsViewer(this);
 }
 
 void ResultsViewer::buildChart(int test)
@@ -154,9 +145,10 @@ void ResultsViewer::buildChart(int test)
     // their images and their plot areas.
     chart->resize(kChartWidth, kChartHeight);
     view->setAccessibleName(QStringLiteral("Graf průměrného hodnocení, test %1").arg(test));
+    // Nothing in a chart is done by keys, so Tab goes between the visible table and the arrows.
+    view->setFocusPolicy(Qt::NoFocus);
 
     m_charts[test - 1] = view;
-    m_series[test - 1] = series;
     m_points[test - 1] = set;
     m_titles[test - 1] = title;
     connect(chart, &QChart::plotAreaChanged, this, [this, test] { placeTitle(test); });
@@ -228,14 +220,14 @@ Status ResultsViewer::saveChartImage(int test, const QString &path) const
 
 void ResultsViewer::showTest(int test)
 {
-    UpDown1->setPosition(test);
+    m_testChooser->setPosition(test);
     showChosenTest();
 }
 
 void ResultsViewer::showChosenTest()
 {
-    const int shown = UpDown1->position();
-    Edit1->setText(QStringLiteral("%1/6").arg(shown));
+    const int shown = m_testChooser->position();
+    m_shownTest->setText(QStringLiteral("%1/6").arg(shown));
     // The window's focus child, also while the window is not active: a table that had it passes
     // it on to the table now shown, so the keys never move an invisible table's cell.
     QWidget *focused = focusWidget();
@@ -248,7 +240,7 @@ void ResultsViewer::showChosenTest()
     }
     if (tableHadFocus)
         m_grids[shown - 1]->setFocus();
-    Label1->setText(QStringLiteral("Test číslo %1").arg(shown));
+    m_heading->setText(QStringLiteral("Test číslo %1").arg(shown));
     // The label grows with its text, so the heading is never cut.
-    Label1->resize(qMax(105, Label1->sizeHint().width()), 28);
+    m_heading->resize(qMax(105, m_heading->sizeHint().width()), 28);
 }

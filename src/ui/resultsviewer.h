@@ -41,34 +41,23 @@ public:
     // follow the up-down's position.
     void showChosenTest();
 
-    StringGrid *grid(int test) const { return m_grids.at(test - 1); }
-    QChartView *chartView(int test) const { return m_charts.at(test - 1); }
-    QChart *chart(int test) const;
-    QBarSeries *barSeries(int test) const { return m_series.at(test - 1); }
-    // The bar set holding the chart's points: value i is the height of the bar at x = i + 1.
-    QBarSet *points(int test) const { return m_points.at(test - 1); }
-    // The title drawn at the top right of each chart ("Průměrné hodnocení vzorků").
-    QGraphicsSimpleTextItem *chartTitle(int test) const { return m_titles.at(test - 1); }
-
     static constexpr int kChartWidth = 256;
     static constexpr int kChartHeight = 432;
 
-    QLabel *Label1;
-    QChartView *Chart1, *Chart2, *Chart3, *Chart4, *Chart5, *Chart6;
-    QBarSeries *Chart1BarSeries1, *Chart2BarSeries1, *Chart3BarSeries1, *Chart4BarSeries1, *Chart5BarSeries1,
-        *Chart6BarSeries1;
-    StringGrid *StringGrid1, *StringGrid2, *StringGrid3, *StringGrid4, *StringGrid5, *StringGrid6;
-    QLineEdit *Edit1;
-    UpDown *UpDown1;
-
 private:
+    QChart *chart(int test) const;
     void buildChart(int test);
     void buildGrid(int test);
     void placeTitle(int test);
 
-    std::array<QChartView *, 6> m_charts{};
-    std::array<QBarSeries *, 6> m_series{};
+    QLabel *m_heading; // "Label1", "Test číslo 1"
+    QLineEdit *m_shownTest; // "Edit1", "1/6"
+    UpDown *m_testChooser; // "UpDown1"
+    std::array<QChartView *, 6> m_charts {}; // "Chart1" … "Chart6", series "Chart1BarSeries1" …
+    // The bar set of each chart's series ("Chart1BarSeries1Points" …): value i is the height of the
+    // bar at x = i + 1.
     std::array<QBarSet *, 6> m_points{};
+    // The title drawn at the top right of each chart ("Průměrné hodnocení vzorků").
     std::array<QGraphicsSimpleTextItem *, 6> m_titles{};
-    std::array<StringGrid *, 6> m_grids{};
+    std::array<StringGrid *, 6> m_grids {}; // "StringGrid1" … "StringGrid6"
 };

@@ -4,6 +4,7 @@
 #include "platform/chartimage.h"
 #include "platform/studychart.h"
 #include "platform/widgets/window.h"
+#include "ui/summarytablemodel.h"
 
 #include <QChart>
 #include <QChartView>
@@ -16,10 +17,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
-const QColor kMarkedRow(255, 215, 215); // a listener who did not tell the samples apart
 constexpr int kWidth = 1200;
 constexpr int kHeight = 720;
 } // namespace
@@ -77,13 +77,17 @@ StudySummaryWindow::StudySummaryWindow()
         m_chartViews[size_t(test - 1)] = view;
     }
 
-    m_sampleTable = new QTableWidget(this);
+    m_sampleTable = new QTableView(this);
     m_sampleTable->setObjectName(QStringLiteral("StringGrid1"));
     m_sampleTable->setAccessibleName(QStringLiteral("Statistika vzorků"));
-    m_listenerTable = new QTableWidget(this);
+    m_sampleRows = new SummaryTableModel(m_sampleTable);
+    m_sampleTable->setModel(m_sampleRows);
+    m_listenerTable = new QTableView(this);
     m_listenerTable->setObjectName(QStringLiteral("StringGrid2"));
     m_listenerTable->setAccessibleName(QStringLiteral("Konzistence posluchačů"));
-    for (QTableWidget *table : {m_sampleTable, m_listenerTable}) {
+    m_listenerRows = new SummaryTableModel(m_listenerTable);
+    m_listenerTable->setModel(m_listenerRows);
+    for (QTableView *table : {m_sampleTable, m_listenerTable}) {
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionMode(QAbstractItemView::SingleSelection);
         table->setTabKeyNavigation(false);
@@ -134,23 +138,26 @@ void StudySummaryWindow::showProgress(int done, int total)
     m_progress->show();
 }
 
-void StudySummaryWindow::showStudy(const std::array<SummaryTable, 6> &sampleTables, std::array<QChart *, 6> charts,
-                                   const SummaryTable &listeners, int listenerCount)
+void StudySummaryWindow::showTestSummary(int test, const SummaryTable &sampleTable, QChart *chart)
 {
-    m_sampleTables = sampleTables;
-    for (int test = 1; test <= 6; ++test) {
-        QChartView *view = m_chartViews[size_t(test - 1)];
-        QChart *old = view->chart();
-        view->setChart(charts[size_t(test - 1)]);
-        // The view releases its former chart without deleting it.
-        delete old;
-    }
-    fill(m_listenerTable, listeners);
+    m_sampleTables[size_t(test - 1)] = sampleTable;
+    QChartView *view = m_chartViews[size_t(test - 1)];
+    QChart *old = view->chart();
+    view->setChart(chart);
+    // The view releases its former chart without deleting it.
+    delete old;
+    if (test == chosenTest())
+        showSampleTable(sampleTable);
+}
+
+void StudySummaryWindow::showListeners(const SummaryTable &listeners, int listenerCount)
+{
+    m_listenerRows->setTable(listeners);
+    fitColumns(m_listenerTable, *m_listenerRows);
     m_listenerCount->setText(QStringLiteral("Posluchačů: %1").arg(listenerCount));
     m_progress->hide();
     m_includeBackups->setEnabled(true);
     m_exportButton->setEnabled(listenerCount > 0);
-    showTest(chosenTest());
 }
 
 QImage StudySummaryWindow::chartImage(int test) const
@@ -175,36 +182,13 @@ void StudySummaryWindow::showTest(int test)
 {
     for (int t = 1; t <= 6; ++t)
         m_chartViews[size_t(t - 1)]->setVisible(t == test);
-    fill(m_sampleTable, m_sampleTables[size_t(test - 1)]);
+    showSampleTable(m_sampleTables[size_t(test - 1)]);
 }
 
-void StudySummaryWindow::fill(QTableWidget *table, const SummaryTable &contents)
+void StudySummaryWindow::showSampleTable(const SummaryTable &table)
 {
-    table->clear();
-    table->setColumnCount(int(contents.header.size()));
-    table->setRowCount(int(contents.rows.size()));
-    // Two-line titles keep the columns as narrow as their numbers: "95% IS" over "dolní".
-    QStringList titles;
-    for (QString title : contents.header) {
-        const int space = title.lastIndexOf(QLatin1Char(' '));
-        if (space > 0)
-            title[space] = QLatin1Char('\n');
-        titles << title;
-    }
-    table->setHorizontalHeaderLabels(titles);
-    for (int row = 0; row < contents.rows.size(); ++row) {
-        const bool marked = row < contents.marked.size() && contents.marked.at(row);
-        for (int column = 0; column < contents.rows.at(row).size(); ++column) {
-            auto *item = new QTableWidgetItem(contents.rows.at(row).at(column));
-            item->setTextAlignment(column == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
-            if (marked) {
-                item->setBackground(kMarkedRow);
-                item->setToolTip(QStringLiteral("Nerozlišuje vzorky ve dvou nebo více testech."));
-            }
-            table->setItem(row, column, item);
-        }
-    }
-    table->resizeColumnsToContents();
+    m_sampleRows->setTable(table);
+    fitColumns(m_sampleTable, *m_sampleRows);
 }
 
 void StudySummaryWindow::closeEvent(QCloseEvent *event)

@@ -17,7 +17,8 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class SummaryTableModel;
 
 class StudySummaryWindow : public QWidget
 {
@@ -29,10 +30,11 @@ public:
     void showReading();
     // `done` of `total` files read; the progress bar shows only for more than a few hundred.
     void showProgress(int done, int total);
-    // The study: per test the sample table and the chart (the window takes the charts), and the
-    // listener table. The chosen test stays chosen.
-    void showStudy(const std::array<SummaryTable, 6> &sampleTables, std::array<QChart *, 6> charts,
-                   const SummaryTable &listeners, int listenerCount);
+    // A study is shown in parts, each small enough for one turn of the event loop: first each
+    // test's sample table and chart (the window takes the chart), then the listener table, which
+    // ends the study and enables its controls. The chosen test stays chosen.
+    void showTestSummary(int test, const SummaryTable &sampleTable, QChart *chart);
+    void showListeners(const SummaryTable &listeners, int listenerCount);
     // The chart of `test` (1..6) as the window shows it, for the export; null before a study.
     QImage chartImage(int test) const;
 
@@ -49,7 +51,7 @@ protected:
 
 private:
     void showTest(int test);
-    static void fill(QTableWidget *table, const SummaryTable &contents);
+    void showSampleTable(const SummaryTable &table);
 
     QComboBox *m_testChoice;
     QCheckBox *m_includeBackups;
@@ -58,7 +60,9 @@ private:
     QPushButton *m_exportButton;
     QPushButton *m_closeButton;
     std::array<QChartView *, 6> m_chartViews{}; // one per test, only the chosen one visible
-    QTableWidget *m_sampleTable;
-    QTableWidget *m_listenerTable;
+    QTableView *m_sampleTable;
+    QTableView *m_listenerTable;
+    SummaryTableModel *m_sampleRows;
+    SummaryTableModel *m_listenerRows;
     std::array<SummaryTable, 6> m_sampleTables;
 };

@@ -19,18 +19,16 @@ TestList::TestList()
         setPixelFont(button, 13);
         return button;
     };
-    BitBtn1 = makeButton(1, QStringLiteral("Test 1"), 32, 24);
-    BitBtn2 = makeButton(2, QStringLiteral("Test 2"), 32, 104);
-    BitBtn3 = makeButton(3, QStringLiteral("Test 3"), 32, 184);
-    BitBtn4 = makeButton(4, QStringLiteral("Test 4"), 272, 24);
-    BitBtn5 = makeButton(5, QStringLiteral("Test 5"), 272, 104);
-    BitBtn6 = makeButton(6, QStringLiteral("Test 6"), 272, 184);
-    BitBtn7 = makeButton(7, QStringLiteral("Ukončit"), 152, 256);
-    m_testButtons = { BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6 };
+    // Tests 1 … 3 in the left column, 4 … 6 in the right one.
+    for (int test = 1; test <= 6; ++test) {
+        m_testButtons[test - 1]
+            = makeButton(test, QStringLiteral("Test %1").arg(test), test <= 3 ? 32 : 272, 24 + 80 * ((test - 1) % 3));
+    }
+    m_finishButton = makeButton(7, QStringLiteral("Ukončit"), 152, 256);
 
     for (int test = 1; test <= 6; ++test)
         connect(m_testButtons[test - 1], &QPushButton::clicked, this, [this, test] { emit testChosen(test); });
-    connect(BitBtn7, &QPushButton::clicked, this, &TestList::finishRequested);
+    connect(m_finishButton, &QPushButton::clicked, this, &TestList::finishRequested);
     resetForSession();
 }
 
@@ -39,9 +37,9 @@ void TestList::resetForSession()
     for (BitBtn *button : m_testButtons) {
         button->setGlyph(QPixmap());
         button->setAccessibleDescription(QString());
-        button->setEnabled(button == BitBtn1);
+        button->setEnabled(button == m_testButtons[0]);
     }
-    BitBtn7->setEnabled(false);
+    m_finishButton->setEnabled(false);
 }
 
 void TestList::showTestList()
@@ -58,10 +56,10 @@ void TestList::showTestCompleted(int test, const QImage &checkMark, bool allDone
     if (test < 6)
         m_testButtons[test]->setEnabled(true);
     if (allDone)
-        BitBtn7->setEnabled(true);
+        m_finishButton->setEnabled(true);
     // The focus goes on to what is due next, so that Space or Enter back in the list starts the
     // next test (or the completion) rather than pressing the finished one.
-    (test < 6 ? m_testButtons[test] : BitBtn7)->setFocus();
+    (test < 6 ? m_testButtons[test] : m_finishButton)->setFocus();
 }
 
 void TestList::endSession()

@@ -25,14 +25,6 @@ public:
     // The session is over: the list leaves the screen.
     void endSession();
 
-    BitBtn *BitBtn1; // "Test 1" … BitBtn6 "Test 6"
-    BitBtn *BitBtn2;
-    BitBtn *BitBtn3;
-    BitBtn *BitBtn4;
-    BitBtn *BitBtn5;
-    BitBtn *BitBtn6;
-    BitBtn *BitBtn7; // "Ukončit"
-
 signals:
     void testChosen(int test);
     void finishRequested();
@@ -43,5 +35,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    std::array<BitBtn *, 6> m_testButtons {};
+    std::array<BitBtn *, 6> m_testButtons {}; // "BitBtn1" … "BitBtn6", "Test 1" … "Test 6"
+    BitBtn *m_finishButton; // "BitBtn7", "Ukončit"
 };

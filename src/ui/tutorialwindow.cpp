@@ -36,15 +36,15 @@ TutorialWindow::TutorialWindow(Services &services)
             setPixelFont(button, --pixels);
         return button;
     };
-    Button8 = startButton("Button8", QStringLiteral("Spustit návod"), 160);
-    Button9 = startButton("Button9", QStringLiteral("Zkoušení ovládání"), 264);
+    m_walkthroughButton = startButton("Button8", QStringLiteral("Spustit návod"), 160);
+    m_practiceButton = startButton("Button9", QStringLiteral("Zkoušení ovládání"), 264);
 
-    connect(Button1, &QPushButton::clicked, this, &TutorialWindow::playReference);
+    connect(m_controls.referenceButton, &QPushButton::clicked, this, &TutorialWindow::playReference);
     for (int index = 0; index < 5; ++index)
         connect(m_controls.sampleButtons[index], &QPushButton::clicked, this, [this, index] { playSample(index); });
-    connect(Button7, &QPushButton::clicked, this, &TutorialWindow::nextPage);
-    connect(Button8, &QPushButton::clicked, this, &TutorialWindow::startWalkthrough);
-    connect(Button9, &QPushButton::clicked, this, &TutorialWindow::startPractice);
+    connect(m_controls.confirmButton, &QPushButton::clicked, this, &TutorialWindow::nextPage);
+    connect(m_walkthroughButton, &QPushButton::clicked, this, &TutorialWindow::startWalkthrough);
+    connect(m_practiceButton, &QPushButton::clicked, this, &TutorialWindow::startPractice);
 
     // Esc must stop the walk-through whichever control holds the focus, so it is a shortcut of
     // the whole window rather than a key press that a focused control might keep.
@@ -68,43 +68,48 @@ void TutorialWindow::open()
     // state must never be changed behind the listener's back) ends here.
     m_walkthrough.stop();
 
-    Button8->show();
-    Button9->show();
+    m_walkthroughButton->show();
+    m_practiceButton->show();
     for (QWidget *control : practiceControls())
         control->hide();
     // Indicators left from the last opening go too; the start screen shows only the two buttons.
     hideIndicators();
 
-    setPointFont(Button1, 10, false);
+    setPointFont(m_controls.referenceButton, 10, false);
     for (QPushButton *button : m_controls.sampleButtons)
         setPointFont(button, 10, false);
-    for (TrackBar *track : m_controls.trackBars) {
-        track->setSelEnd(0);
-        track->setValue(10);
+    for (TrackBar *slider : m_controls.sliders) {
+        slider->setSelEnd(0);
+        slider->setValue(10);
     }
-    for (QLineEdit *edit : m_controls.edits)
-        setPointFont(edit, 10, false);
-    setLabel4Font(10, false);
-    Button7->setText(QStringLiteral("Další test"));
-    setPointFont(Button7, 10, false);
+    for (QLineEdit *valueBox : m_controls.valueBoxes)
+        setPointFont(valueBox, 10, false);
+    setCounterFont(10, false);
+    m_controls.confirmButton->setText(QStringLiteral("Další test"));
+    setPointFont(m_controls.confirmButton, 10, false);
 
     showModal(this);
-    Button8->setFocus();
+    m_walkthroughButton->setFocus();
 }
 
 std::vector<QWidget *> TutorialWindow::practiceControls() const
 {
-    return { Button1, Button2, Button3, Button4, Button5, Button6, Button7, Edit1, Edit2, Edit3, Edit4, Edit5, Label1,
-        Label2, Label3, Label4, TrackBar1, TrackBar2, TrackBar3, TrackBar4, TrackBar5 };
+    const RatingControls &c = m_controls;
+    std::vector<QWidget *> controls { c.referenceButton, c.confirmButton, c.differentLabel, c.sameLabel, c.rule,
+        c.counter };
+    controls.insert(controls.end(), c.sampleButtons.begin(), c.sampleButtons.end());
+    controls.insert(controls.end(), c.valueBoxes.begin(), c.valueBoxes.end());
+    controls.insert(controls.end(), c.sliders.begin(), c.sliders.end());
+    return controls;
 }
 
 void TutorialWindow::showPracticeLayout()
 {
-    Button8->hide();
-    Button9->hide();
+    m_walkthroughButton->hide();
+    m_practiceButton->hide();
     m_page = 1;
-    Label4->setText(QStringLiteral("1/2"));
-    Label4->adjustSize();
+    m_controls.counter->setText(QStringLiteral("1/2"));
+    m_controls.counter->adjustSize();
     for (QWidget *control : practiceControls())
         control->show();
 }
@@ -150,9 +155,9 @@ void TutorialWindow::nextPage()
     }
     resetSliders(m_controls);
     m_page = 2;
-    Label4->setText(QStringLiteral("2/2"));
-    Label4->adjustSize();
-    Button7->setText(QStringLiteral("Uložit a ukončit"));
+    m_controls.counter->setText(QStringLiteral("2/2"));
+    m_controls.counter->adjustSize();
+    m_controls.confirmButton->setText(QStringLiteral("Uložit a ukončit"));
 }
 
 void TutorialWindow::handleKey(int key)
@@ -192,10 +197,10 @@ void TutorialWindow::silenceWalkthrough()
     playTutorialSound(QStringLiteral("ticho"));
 }
 
-void TutorialWindow::setLabel4Font(int points, bool bold)
+void TutorialWindow::setCounterFont(int points, bool bold)
 {
-    setPointFont(Label4, points, bold);
-    Label4->adjustSize();
+    setPointFont(m_controls.counter, points, bold);
+    m_controls.counter->adjustSize();
 }
 
 void TutorialWindow::applyStep(const tutorial::Step &step)
@@ -203,34 +208,34 @@ void TutorialWindow::applyStep(const tutorial::Step &step)
     for (const tutorial::FontChange &change : step.fonts) {
         switch (change.target) {
         case tutorial::Target::ReferenceButton:
-            setPointFont(Button1, change.points, change.bold);
+            setPointFont(m_controls.referenceButton, change.points, change.bold);
             break;
         case tutorial::Target::SampleButtons:
             for (QPushButton *button : m_controls.sampleButtons)
                 setPointFont(button, change.points, change.bold);
             break;
         case tutorial::Target::ValueBoxes:
-            for (QLineEdit *edit : m_controls.edits)
-                setPointFont(edit, change.points, change.bold);
+            for (QLineEdit *valueBox : m_controls.valueBoxes)
+                setPointFont(valueBox, change.points, change.bold);
             break;
         case tutorial::Target::PageLabel:
-            setLabel4Font(change.points, change.bold);
+            setCounterFont(change.points, change.bold);
             break;
         case tutorial::Target::ConfirmButton:
-            setPointFont(Button7, change.points, change.bold);
+            setPointFont(m_controls.confirmButton, change.points, change.bold);
             break;
         }
     }
     if (step.selectionEnd) {
-        for (TrackBar *track : m_controls.trackBars)
-            track->setSelEnd(*step.selectionEnd);
+        for (TrackBar *slider : m_controls.sliders)
+            slider->setSelEnd(*step.selectionEnd);
     }
     if (step.sliderPositions) {
         for (int k = 0; k < 5; ++k)
-            m_controls.trackBars[k]->setValue((*step.sliderPositions)[k]);
+            m_controls.sliders[k]->setValue((*step.sliderPositions)[k]);
     }
     if (step.confirmCaption)
-        Button7->setText(*step.confirmCaption);
+        m_controls.confirmButton->setText(*step.confirmCaption);
 }
 
 void TutorialWindow::setStepTimer(tutorial::StepTimer *timer)

@@ -28,9 +28,9 @@ public:
     // "Další test"; no walk-through running) and shows it modally.
     void open();
 
-    // "Reference": zvuk_napoveda/r.wav, the middle indicator (Image3).
+    // "Reference": zvuk_napoveda/r.wav, the middle indicator.
     void playReference();
-    // "Vzorek 1" … "Vzorek 5" (index 0..4): v1.wav … v5.wav, Image1 … Image5.
+    // "Vzorek 1" … "Vzorek 5" (index 0..4): v1.wav … v5.wav, the indicator above the button.
     void playSample(int index);
     // "Další test": to page 2/2; on 2/2 the end message, then the window closes.
     void nextPage();
@@ -47,9 +47,6 @@ public:
     void setStepTimer(tutorial::StepTimer *timer);
     const tutorial::Walkthrough &walkthrough() const { return m_walkthrough; }
 
-    QPushButton *Button8;
-    QPushButton *Button9;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -62,9 +59,11 @@ private:
     void playTutorialSound(const QString &name);
     // Stops a running walk-through and silences its recording; nothing when none runs.
     void silenceWalkthrough();
-    void setLabel4Font(int points, bool bold);
+    void setCounterFont(int points, bool bold);
 
     Services &m_services;
+    QPushButton *m_walkthroughButton; // "Button8", "Spustit návod"
+    QPushButton *m_practiceButton; // "Button9", "Zkoušení ovládání"
     tutorial::QtStepTimer m_ownTimer;
     tutorial::Walkthrough m_walkthrough;
     int m_page = 1; // the practice page shown, 1 or 2

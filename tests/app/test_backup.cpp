@@ -1,17 +1,19 @@
 // The backup window: the folder name fixed at opening, moving every result and questionnaire
 // file, never overwriting an earlier backup, and stopping without touching anything.
 
-#include "resultsfixture.h"
 #include "appfixture.h"
-#include "ui/backupwindow.h"
+#include "core/workspace/questionnairefiles.h"
 #include "platform/widgets/window.h"
+#include "resultsfixture.h"
+#include "support/control.h"
+#include "ui/backupwindow.h"
 #include "ui/questionnairecharts.h"
 #include "ui/resultsviewer.h"
 #include "ui/testlist.h"
-#include "core/workspace/questionnairefiles.h"
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QChartView>
 #include <QDirIterator>
 #include <QLabel>
 #include <QPieSeries>
@@ -63,8 +65,13 @@ static QMap<QString, QByteArray> under(const QMap<QString, QByteArray> &files, c
 
 static bool isEmptySeries(const QuestionnaireCharts &charts)
 {
-    return charts.Chart1PieSeries1->count() == 0 && charts.Chart2PieSeries1->count() == 0
-        && charts.Chart3BarSeries1->barSets().first()->count() == 0;
+    return chartSeries<QPieSeries>(control<QChartView>(charts, "Chart1"), "Chart1PieSeries1")->count() == 0
+        && chartSeries<QPieSeries>(control<QChartView>(charts, "Chart2"), "Chart2PieSeries1")->count() == 0
+        && chartSeries<QBarSeries>(control<QChartView>(charts, "Chart3"), "Chart3BarSeries1")
+               ->barSets()
+               .first()
+               ->count()
+        == 0;
 }
 
 // Makes a file or folder impossible to delete or to add entries to, also for root (the
@@ -107,6 +114,7 @@ private slots:
     void folderThatCannotBeCreated();
     void nothingHappens_data();
     void nothingHappens();
+    void runningSessionIsLeftAlone();
 };
 
 void TestBackup::twoListenersMovedWhole()
@@ -131,19 +139,19 @@ void TestBackup::twoListenersMovedWhole()
     forms.resultsViewer->hide();
     const QMap<QString, QByteArray> before = snapshot(ws);
 
-    forms.mainWindow->Button5->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
     BackupWindow &form = *forms.backupWindow;
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowModality(), Qt::ApplicationModal);
     QCOMPARE(form.size(), QSize(307, 145));
-    QCOMPARE(form.Label1->text(), QStringLiteral("Složka pro zálohování:"));
-    QCOMPARE(form.Label2->text(), kFolder);
-    QCOMPARE(form.Button1->text(), QStringLiteral("Zálohovat"));
-    QCOMPARE(form.Button2->text(), QStringLiteral("Nezálohovat"));
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Složka pro zálohování:"));
+    QCOMPARE(control<QLabel>(form, "Label2")->text(), kFolder);
+    QCOMPARE(control<QPushButton>(form, "Button1")->text(), QStringLiteral("Zálohovat"));
+    QCOMPARE(control<QPushButton>(form, "Button2")->text(), QStringLiteral("Nezálohovat"));
 
     // Confirmed minutes later, the backup still uses the time of opening.
     app.clock.time = app.clock.time.addSecs(180);
-    form.Button1->click();
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     QVERIFY(!form.isVisible());
@@ -196,8 +204,8 @@ void TestBackup::secondBackupInTheSameMinute()
     ws.mkdir("dotazniky");
     writeListener(ws, 1);
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    QVERIFY(app.confirmBackup());
     const QMap<QString, QByteArray> firstBackup = under(snapshot(ws), kFolder + "/");
     QVERIFY(firstBackup.contains("test - 1.csv"));
 
@@ -205,9 +213,9 @@ void TestBackup::secondBackupInTheSameMinute()
     writeListener(ws, 1, 'f', "30");
     ws.write("test - 1.csv", "new results");
     app.messages.clear();
-    forms.mainWindow->Button5->click();
-    QCOMPARE(forms.backupWindow->Label2->text(), kFolder + " (2)");
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    QCOMPARE(control<QLabel>(forms.backupWindow, "Label2")->text(), kFolder + " (2)");
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
     const QMap<QString, QByteArray> after = snapshot(ws);
@@ -225,32 +233,37 @@ void TestBackup::onlyResultAndQuestionnaireFilesMove()
     AppFixture app;
     const TempWorkspace &ws = app.ws;
     ws.mkdir("dotazniky");
-    // Numbers 2 and 5 completed (no 1: never reused numbers leave gaps); 3 was interrupted after
-    // its second test and left its record and two per-test files.
+    // Numbers 2 and 5 completed (no 1: never reused numbers leave gaps); 3 is in its third test
+    // (or was left there): its record and two per-test files stay with it.
     writeListener(ws, 2);
     writeListener(ws, 5, 'f', "44");
     ws.write("test - 3a.csv", "row\r\n");
     ws.write("test - 3b.csv", "row\r\n");
     ws.writeLines("dotazniky/dotaznik - 3.txt",
         questionnaireRecordLines(QuestionnaireAnswers { false, true, "31", false, true }));
-    const QStringList others { "test - 3a.csv", "test - 3b.csv", "notes.csv", "test - 02.csv", "test - 2_7.png",
-        "test - 2.csv.bak", "zatrzitko.png", "dotazniky/poznamky.txt", "dotazniky/stare.csv" };
+    const QStringList others { "test - 3a.csv", "test - 3b.csv", "dotazniky/dotaznik - 3.txt", "notes.csv",
+        "test - 02.csv", "test - 2_7.png", "test - 2.csv.bak", "zatrzitko.png", "dotazniky/poznamky.txt",
+        "dotazniky/stare.csv" };
     for (const QString &name : others) {
         if (!ws.exists(name))
             ws.write(name, name.toUtf8());
     }
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    QVERIFY(app.confirmBackup());
 
-    QCOMPARE(app.messages.all, QStringList { "Zálohování bylo dokončeno." });
+    QCOMPARE(app.messages.informed.size(), 1);
+    QCOMPARE(app.messages.all, app.messages.informed);
+    QVERIFY2(app.messages.informed.first().startsWith("Zálohování bylo dokončeno.\r\n\r\n")
+            && app.messages.informed.first().contains(QStringLiteral("(účastník 3)")),
+        qPrintable(app.messages.informed.first()));
     const QMap<QString, QByteArray> after = snapshot(ws);
     for (const QString &name : others)
         QVERIFY2(after.value(name) == before.value(name), qPrintable(name + " did not stay as it was"));
     const QMap<QString, QByteArray> backedUp = under(after, kFolder + "/");
     for (const QString &name : { "test - 2.csv", "test - 2_1.png", "test - 5.csv", "test - 5_6.png",
-             "dotazniky/dotaznik - 2.txt", "dotazniky/dotaznik - 3.txt", "dotazniky/dotaznik - 5.txt" }) {
+             "dotazniky/dotaznik - 2.txt", "dotazniky/dotaznik - 5.txt" }) {
         QVERIFY2(backedUp.value(name) == before.value(name), qPrintable(name + " not backed up"));
         QVERIFY2(!after.contains(name), qPrintable(name + " still in the workspace"));
     }
@@ -270,8 +283,8 @@ void TestBackup::fileThatCannotBeCopiedStays()
     QFile::remove(ws.path("test - 2_3.png"));
     ws.write("test - 2_3.png/inside.txt", "kept");
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -298,8 +311,8 @@ void TestBackup::sourceThatCannotBeDeletedStays()
     if (!locked.ok())
         QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -322,8 +335,8 @@ void TestBackup::folderThatCannotBeCreated()
         QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    forms.backupWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    QVERIFY(app.confirmBackup());
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
@@ -379,8 +392,11 @@ void TestBackup::nothingHappens()
     }
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
-    forms.mainWindow->Button5->click();
-    (confirm ? forms.backupWindow->Button1 : forms.backupWindow->Button2)->click();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    if (confirm)
+        QVERIFY(app.confirmBackup());
+    else
+        control<QPushButton>(forms.backupWindow, "Button2")->click();
 
     QCOMPARE(app.messages.informed, informed);
     QCOMPARE(app.messages.errors.size(), errorNames.isEmpty() ? 0 : 1);
@@ -389,6 +405,43 @@ void TestBackup::nothingHappens()
     QCOMPARE(forms.backupWindow->isVisible(), staysOpen);
     QVERIFY(!forms.questionnaireCharts->isVisible());
     QCOMPARE(snapshot(ws), before);
+}
+
+// Another booth backs up while participant 3's session runs here: the finished listeners move,
+// every file of the running session stays as it is (its open questionnaire record included),
+// and the completion message says so.
+void TestBackup::runningSessionIsLeftAlone()
+{
+    AppFixture app;
+    const TempWorkspace &ws = app.ws;
+    ws.mkdir("dotazniky");
+    writeListener(ws, 1);
+    writeListener(ws, 2, 'f', "31");
+    const QStringList running { "test - 3a - přerušeno 1.txt", "test - 3a.csv", "test - 3b.csv",
+        "dotazniky/dotaznik - 3.txt" };
+    ws.write("test - 3a - přerušeno 1.txt", "test c.,vzorek 1\r\n1,\"2,0\"\r\n");
+    ws.write("test - 3a.csv", "test c.,vzorek 1\r\n1,\"4,0\"\r\n2,\"3,5\"\r\n");
+    ws.write("test - 3b.csv", "test c.,vzorek 1\r\n");
+    ws.writeLines("dotazniky/dotaznik - 3.txt", questionnaireRecordLines(answersFrom("m,44,y")));
+    const QMap<QString, QByteArray> before = snapshot(ws);
+    Windows &forms = app.start();
+    control<QPushButton>(forms.mainWindow, "Button5")->click();
+    QVERIFY(app.confirmBackup());
+
+    QVERIFY2(app.messages.errors.isEmpty(), qPrintable(app.messages.errors.join('\n')));
+    QCOMPARE(app.messages.informed.size(), 1);
+    const QString message = app.messages.informed.first();
+    QVERIFY2(message.startsWith("Zálohování bylo dokončeno.") && message.contains(QStringLiteral("účastník 3)")),
+        qPrintable(message));
+    const QMap<QString, QByteArray> after = snapshot(ws);
+    for (const QString &name : running)
+        QCOMPARE(after.value(name), before.value(name));
+    const QMap<QString, QByteArray> backedUp = under(after, kFolder + "/");
+    for (const QString &name :
+        { "test - 1.csv", "test - 2.csv", "dotazniky/dotaznik - 1.txt", "dotazniky/dotaznik - 2.txt" })
+        QVERIFY2(backedUp.contains(name) && !ws.exists(name), qPrintable(name));
+    for (const QString &name : running)
+        QVERIFY2(!backedUp.contains(name), qPrintable(name));
 }
 
 QTEST_MAIN(TestBackup)

@@ -2,12 +2,17 @@
 // six per-test rating files of a participant.
 
 #include "chartprobe.h"
-#include "resultsfixture.h"
+#include "core/workspace/orderfile.h"
+#include "core/workspace/questionnairefiles.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/updown.h"
+#include "platform/widgets/window.h"
+#include "resultsfixture.h"
+#include "support/control.h"
+#include "ui/mainwindow.h"
+#include "ui/questionnaireform.h"
 #include "ui/resultsviewer.h"
 #include "ui/testlist.h"
-#include "platform/widgets/window.h"
 
 #include <QBarSet>
 #include <QChart>
@@ -15,6 +20,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QValueAxis>
 #include <QtTest>
@@ -32,6 +38,8 @@ private slots:
     void browsing_data();
     void browsing();
     void sessionStartEmptiesTheViewer();
+    void interruptedCompletionIsOffered_data();
+    void interruptedCompletionIsOffered();
 };
 
 static const QColor kPureGreen(0, 255, 0);
@@ -47,7 +55,8 @@ static int knownRating(int test, int repetition, int sample)
 static bool onlyPairVisible(const ResultsViewer &viewer, int test)
 {
     for (int t = 1; t <= 6; ++t) {
-        if (viewer.grid(t)->isVisibleTo(&viewer) != (t == test) || viewer.chartView(t)->isVisibleTo(&viewer) != (t == test))
+        if (grid(viewer, t)->isVisibleTo(&viewer) != (t == test)
+            || chartView(viewer, t)->isVisibleTo(&viewer) != (t == test))
             return false;
     }
     return true;
@@ -61,17 +70,17 @@ void TestCompletion::viewerBeforeTheFirstCompletion()
     QCOMPARE(viewer.windowTitle(), QString("Výsledky testu"));
     QVERIFY(!viewer.isVisible());
     for (int test = 1; test <= 6; ++test) {
-        QCOMPARE(viewer.chartView(test)->geometry(), QRect(8, 56, 256, 432));
-        QCOMPARE(viewer.chart(test)->size().toSize(), QSize(256, 432));
-        QCOMPARE(viewer.grid(test)->geometry(), QRect(352, 56, 408, 423));
-        QCOMPARE(viewer.grid(test)->rows(), 50);
-        QCOMPARE(viewer.grid(test)->colCount(), 1);
-        QCOMPARE(viewer.points(test)->count(), 0);
-        QVERIFY(!viewer.chartTitle(test)->isVisible());
-        QCOMPARE(viewer.chart(test)->animationOptions(), QChart::NoAnimation);
+        QCOMPARE(chartView(viewer, test)->geometry(), QRect(8, 56, 256, 432));
+        QCOMPARE(chart(viewer, test)->size().toSize(), QSize(256, 432));
+        QCOMPARE(grid(viewer, test)->geometry(), QRect(352, 56, 408, 423));
+        QCOMPARE(grid(viewer, test)->rows(), 50);
+        QCOMPARE(grid(viewer, test)->colCount(), 1);
+        QCOMPARE(points(viewer, test)->count(), 0);
+        QVERIFY(!chartTitle(viewer, test)->isVisible());
+        QCOMPARE(chart(viewer, test)->animationOptions(), QChart::NoAnimation);
         // The value axes: 0..5 up the left, sample marks 1..5 along the bottom, titled in blue.
         QStringList titles;
-        for (QAbstractAxis *axis : viewer.chart(test)->axes()) {
+        for (QAbstractAxis *axis : chart(viewer, test)->axes()) {
             auto *values = qobject_cast<QValueAxis *>(axis);
             if (!values || !axis->isVisible())
                 continue;
@@ -83,11 +92,12 @@ void TestCompletion::viewerBeforeTheFirstCompletion()
         titles.sort();
         QCOMPARE(titles, (QStringList{"hodnocení", "číslo vzorku"}));
     }
-    QCOMPARE(viewer.Edit1->geometry(), QRect(368, 496, 48, 23));
-    QVERIFY(viewer.Edit1->isReadOnly() && !viewer.Edit1->isEnabled() && viewer.Edit1->font().bold());
-    QCOMPARE(viewer.UpDown1->geometry(), QRect(352, 520, 80, 24));
-    QCOMPARE(viewer.Label1->font().pixelSize(), 20);
-    QVERIFY(viewer.Label1->font().bold() && viewer.Label1->font().underline());
+    QCOMPARE(control<QLineEdit>(viewer, "Edit1")->geometry(), QRect(368, 496, 48, 23));
+    QVERIFY(control<QLineEdit>(viewer, "Edit1")->isReadOnly() && !control<QLineEdit>(viewer, "Edit1")->isEnabled()
+        && control<QLineEdit>(viewer, "Edit1")->font().bold());
+    QCOMPARE(control<UpDown>(viewer, "UpDown1")->geometry(), QRect(352, 520, 80, 24));
+    QCOMPARE(control<QLabel>(viewer, "Label1")->font().pixelSize(), 20);
+    QVERIFY(control<QLabel>(viewer, "Label1")->font().bold() && control<QLabel>(viewer, "Label1")->font().underline());
 }
 
 void TestCompletion::completesAndShowsTestOne()
@@ -98,7 +108,7 @@ void TestCompletion::completesAndShowsTestOne()
     fillSession(app.session, kParticipant, n);
     writePerTestFiles(app.ws, kParticipant, n, knownRating);
     ResultsViewer &viewer = *forms.resultsViewer;
-    QVERIFY(!viewer.chartTitle(1)->isVisible());
+    QVERIFY(!chartTitle(viewer, 1)->isVisible());
     showModal(forms.testList.get());
 
     app.application->session().complete();
@@ -114,29 +124,29 @@ void TestCompletion::completesAndShowsTestOne()
 
         const QImage image(app.ws.path(names::chartImage(kParticipant, test)));
         QCOMPARE(image.size(), QSize(256, 432));
-        QChart *chart = viewer.chart(test);
+        QChart *chart = ::chart(viewer, test);
         QCOMPARE(chart->size().toSize(), QSize(256, 432));
-        QCOMPARE(viewer.points(test)->count(), 5);
+        QCOMPARE(points(viewer, test)->count(), 5);
         for (int sample = 1; sample <= 5; ++sample) {
             const double height = 1.0 + 0.5 * sample + 0.1 * test;
-            QCOMPARE(viewer.points(test)->at(sample - 1), height);
+            QCOMPARE(points(viewer, test)->at(sample - 1), height);
             // Each bar stands on its sample's mark of the visible axis and reaches its height.
             const QPoint inside = chartPixel(chart, sample, height - 0.1);
             const QPoint above = chartPixel(chart, sample, height + 0.1);
             QCOMPARE(image.pixelColor(inside), kPureGreen);
             QVERIFY2(image.pixelColor(above) != kPureGreen, qPrintable(QString("test %1 bar %2").arg(test).arg(sample)));
         }
-        QVERIFY(viewer.chartTitle(test)->isVisible());
-        QCOMPARE(viewer.chartTitle(test)->text(), QString("Průměrné hodnocení vzorků"));
-        QCOMPARE(viewer.grid(test)->cell(0, n + 2), QString("prumer"));
+        QVERIFY(chartTitle(viewer, test)->isVisible());
+        QCOMPARE(chartTitle(viewer, test)->text(), QString("Průměrné hodnocení vzorků"));
+        QCOMPARE(grid(viewer, test)->cell(0, n + 2), QString("prumer"));
     }
 
     QVERIFY(viewer.isVisible());
     QVERIFY(!viewer.isModal());
     QVERIFY(!forms.testList->isVisible());
-    QCOMPARE(viewer.Label1->text(), QString("Test číslo 1"));
-    QCOMPARE(viewer.Edit1->text(), QString("1/6"));
-    QCOMPARE(viewer.UpDown1->position(), 1);
+    QCOMPARE(control<QLabel>(viewer, "Label1")->text(), QString("Test číslo 1"));
+    QCOMPARE(control<QLineEdit>(viewer, "Edit1")->text(), QString("1/6"));
+    QCOMPARE(control<UpDown>(viewer, "UpDown1")->position(), 1);
     QVERIFY(onlyPairVisible(viewer, 1));
 }
 
@@ -166,7 +176,7 @@ void TestCompletion::tableShape()
 
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
     for (int test = 1; test <= 6; ++test) {
-        const StringGrid *grid = forms.resultsViewer->grid(test);
+        const StringGrid *grid = ::grid(*forms.resultsViewer, test);
         QCOMPARE(grid->rows(), repetitions + 3);
         QCOMPARE(grid->colCount(), 6);
         QCOMPARE(grid->cell(0, 0), QString("test c."));
@@ -230,8 +240,8 @@ void TestCompletion::stopsAndCanRunAgain()
     QVERIFY2(app.messages.errors.first().contains(messagePart), qPrintable(app.messages.errors.first()));
     for (int test = 1; test <= 6; ++test) {
         const bool filled = test < stoppedAt || (test == stoppedAt && how == "folder");
-        QCOMPARE(viewer.grid(test)->rows(), filled ? n + 3 : 50);
-        QCOMPARE(viewer.points(test)->count(), filled ? 5 : 0);
+        QCOMPARE(grid(viewer, test)->rows(), filled ? n + 3 : 50);
+        QCOMPARE(points(viewer, test)->count(), filled ? 5 : 0);
         QCOMPARE(QFileInfo(ws.path(names::chartImage(kParticipant, test))).isFile(), test < stoppedAt);
         if (names::perTestFile(kParticipant, test) != broken)
             QVERIFY2(ws.exists(names::perTestFile(kParticipant, test)), "no per-test file is deleted");
@@ -253,8 +263,8 @@ void TestCompletion::stopsAndCanRunAgain()
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
     QVERIFY(QFileInfo(ws.path("test - 5.csv")).isFile());
     for (int test = 1; test <= 6; ++test) {
-        QCOMPARE(viewer.points(test)->count(), 5);
-        QCOMPARE(viewer.grid(test)->rows(), n + 3);
+        QCOMPARE(points(viewer, test)->count(), 5);
+        QCOMPARE(grid(viewer, test)->rows(), n + 3);
         QVERIFY(!ws.exists(names::perTestFile(kParticipant, test)));
     }
     QVERIFY(viewer.isVisible());
@@ -284,18 +294,19 @@ void TestCompletion::browsing()
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
 
     for (QChar press : presses) {
-        QToolButton *button = press == 'n' ? viewer.UpDown1->nextButton() : viewer.UpDown1->previousButton();
+        QToolButton *button = press == 'n' ? control<UpDown>(viewer, "UpDown1")->nextButton()
+                                           : control<UpDown>(viewer, "UpDown1")->previousButton();
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(onlyPairVisible(viewer, viewer.UpDown1->position()));
+        QVERIFY(onlyPairVisible(viewer, control<UpDown>(viewer, "UpDown1")->position()));
     }
-    QCOMPARE(viewer.UpDown1->position(), shown);
-    QCOMPARE(viewer.Edit1->text(), QString("%1/6").arg(shown));
-    QCOMPARE(viewer.Label1->text(), QString("Test číslo %1").arg(shown));
+    QCOMPARE(control<UpDown>(viewer, "UpDown1")->position(), shown);
+    QCOMPARE(control<QLineEdit>(viewer, "Edit1")->text(), QString("%1/6").arg(shown));
+    QCOMPARE(control<QLabel>(viewer, "Label1")->text(), QString("Test číslo %1").arg(shown));
     QVERIFY(onlyPairVisible(viewer, shown));
     // The visible pair holds that test's own averages.
     const QString expected = averageText(spreadRating(shown, 1, 1) + spreadRating(shown, 2, 1), 2);
-    QCOMPARE(viewer.grid(shown)->cell(1, 4), expected);
-    QVERIFY(viewer.Label1->width() >= viewer.Label1->sizeHint().width());
+    QCOMPARE(grid(viewer, shown)->cell(1, 4), expected);
+    QVERIFY(control<QLabel>(viewer, "Label1")->width() >= control<QLabel>(viewer, "Label1")->sizeHint().width());
 }
 
 void TestCompletion::sessionStartEmptiesTheViewer()
@@ -306,21 +317,73 @@ void TestCompletion::sessionStartEmptiesTheViewer()
     writePerTestFiles(app.ws, kParticipant, 3);
     app.application->session().complete();
     ResultsViewer &viewer = *forms.resultsViewer;
-    viewer.UpDown1->press(UpDown::Next);
+    control<UpDown>(viewer, "UpDown1")->press(UpDown::Next);
 
     viewer.clearResults();
 
     for (int test = 1; test <= 6; ++test) {
-        QCOMPARE(viewer.grid(test)->rows(), 50);
-        QCOMPARE(viewer.grid(test)->colCount(), 1);
-        QCOMPARE(viewer.grid(test)->cell(0, 0), QString());
-        QCOMPARE(viewer.grid(test)->cell(0, 5), QString());
-        QCOMPARE(viewer.points(test)->count(), 0);
-        QVERIFY(viewer.chartTitle(test)->isVisible());
+        QCOMPARE(grid(viewer, test)->rows(), 50);
+        QCOMPARE(grid(viewer, test)->colCount(), 1);
+        QCOMPARE(grid(viewer, test)->cell(0, 0), QString());
+        QCOMPARE(grid(viewer, test)->cell(0, 5), QString());
+        QCOMPARE(points(viewer, test)->count(), 0);
+        QVERIFY(chartTitle(viewer, test)->isVisible());
     }
-    QCOMPARE(viewer.Label1->text(), QString("Test číslo 2"));
-    QCOMPARE(viewer.Edit1->text(), QString("2/6"));
+    QCOMPARE(control<QLabel>(viewer, "Label1")->text(), QString("Test číslo 2"));
+    QCOMPARE(control<QLineEdit>(viewer, "Edit1")->text(), QString("2/6"));
     QVERIFY(onlyPairVisible(viewer, 2));
+}
+
+// The program was killed during completion: six whole per-test files, one image, no result
+// file. "Test" first offers to finish that session; finished, it shows its results, declined,
+// the new session starts under another number and the interrupted one is left as it was.
+void TestCompletion::interruptedCompletionIsOffered_data()
+{
+    QTest::addColumn<bool>("finish");
+    QTest::newRow("finished") << true;
+    QTest::newRow("declined") << false;
+}
+
+void TestCompletion::interruptedCompletionIsOffered()
+{
+    QFETCH(bool, finish);
+    AppFixture app;
+    const TempWorkspace &ws = app.ws;
+    ws.makePreparedSets();
+    ws.writeLines("vzorky1/data", orderFileLines({ { 1, 2, 3, 4, 5 }, { 2, 3, 4, 5, 1 } }));
+    writePerTestFiles(ws, kParticipant, 2);
+    ws.writeLines(names::questionnaireRecord(kParticipant), questionnaireRecordLines(answersFrom("f,23,n")));
+    ws.write(names::chartImage(kParticipant, 1), "PNG cut short");
+    QByteArray perTest[6];
+    for (int test = 1; test <= 6; ++test)
+        perTest[test - 1] = ws.read(names::perTestFile(kParticipant, test));
+    Windows &forms = app.start();
+    app.messages.answers = { finish };
+
+    control<QPushButton>(forms.mainWindow, "Button1")->click();
+
+    QCOMPARE(app.messages.asked.size(), 1);
+    QVERIFY2(app.messages.asked.first().startsWith(QStringLiteral("Dokončit přerušenou relaci účastníka 5?")),
+        qPrintable(app.messages.asked.first()));
+    QVERIFY2(app.messages.errors.isEmpty(), qPrintable(app.messages.errors.join('\n')));
+    if (finish) {
+        const QByteArray result = ws.read(names::resultFile(kParticipant));
+        QVERIFY(result.contains("\"zena\",\"23 let\",\"zk.: ne\",\r\n"));
+        QVERIFY(result.endsWith("test 1,1,2,3,4,5,\r\ntest 2,2,3,4,5,1,\r\n"));
+        for (int test = 1; test <= 6; ++test) {
+            QVERIFY(!ws.exists(names::perTestFile(kParticipant, test)));
+            QVERIFY(QImage(ws.path(names::chartImage(kParticipant, test))).size().isValid());
+            QCOMPARE(points(*forms.resultsViewer, test)->count(), 5);
+        }
+        QVERIFY(forms.resultsViewer->isVisible());
+        QVERIFY(!forms.questionnaireForm->isVisible());
+    } else {
+        QVERIFY(!ws.exists(names::resultFile(kParticipant)));
+        for (int test = 1; test <= 6; ++test)
+            QCOMPARE(ws.read(names::perTestFile(kParticipant, test)), perTest[test - 1]);
+        QVERIFY(forms.questionnaireForm->isVisible());
+        QVERIFY(app.session.participantNumber != kParticipant);
+    }
 }
 
 QTEST_MAIN(TestCompletion)

@@ -2,23 +2,25 @@
 // refused with the system's reason in the user's words, and the file it would have replaced
 // (orders, questionnaire record, summary, the per-test files holding the ratings) stays whole.
 
-#include "ui/mainwindow.h"
 #include "appfixture.h"
-#include "platform/chartimage.h"
+#include "core/backup/backup.h"
 #include "core/preparation/ordergeneration.h"
 #include "core/questionnaire/statistics.h"
-#include "ui/questionnairecharts.h"
-#include "ui/resultsviewer.h"
 #include "core/session/sessionlogic.h"
-#include "ui/testlist.h"
-#include "ui/ratingscreen.h"
-#include "ui/questionnaireform.h"
-#include "tinydisk.h"
+#include "core/summary/studyexport.h"
 #include "core/workspace/ratingfile.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/textio.h"
-
+#include "platform/chartimage.h"
 #include "resultsfixture.h"
+#include "support/control.h"
+#include "tinydisk.h"
+#include "ui/mainwindow.h"
+#include "ui/questionnairecharts.h"
+#include "ui/questionnaireform.h"
+#include "ui/ratingscreen.h"
+#include "ui/resultsviewer.h"
+#include "ui/testlist.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -55,6 +57,9 @@ private slots:
     void statisticsKeepTheSummary();
     void completionKeepsTheRatings();
     void rowAcrossTheLastByteNamesTheReason();
+    void backupCopyNamesTheReason();
+    void readOnlyDiskNamesTheReason_data();
+    void readOnlyDiskNamesTheReason();
 };
 
 void TestFullDisk::wholeFileWriterKeepsTheOldFile_data()
@@ -133,14 +138,14 @@ void TestFullDisk::questionnaireSaveIsRefused()
     app.ws.makePreparedSets();
     app.ws.writeLines("vzorky1/data", orderFileLines({ { 1, 2, 3, 4, 5 } }));
     Windows &forms = app.start();
-    forms.mainWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button1")->click();
     QVERIFY(app.messages.all.isEmpty());
     QVERIFY(app.ws.exists("dotazniky/dotaznik - 1.txt"));
     FILL_OR_FAIL(app);
 
-    forms.questionnaireForm->RadioButton1->click();
-    forms.questionnaireForm->RadioButton3->click();
-    forms.questionnaireForm->Button1->click();
+    control<QRadioButton>(forms.questionnaireForm, "RadioButton1")->click();
+    control<QRadioButton>(forms.questionnaireForm, "RadioButton3")->click();
+    control<QPushButton>(forms.questionnaireForm, "Button1")->click();
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors.first().contains(kFullDisk), qPrintable(app.messages.errors.first()));
     QVERIFY(app.messages.errors.first().contains("dotaznik - 1.txt"));
@@ -216,6 +221,57 @@ void TestFullDisk::rowAcrossTheLastByteNamesTheReason()
     // The row that did not fit left nothing of itself; every confirmed row is whole.
     QCOMPARE(app.ws.read(names::perTestFile(1, 1)), encodeLines(stored));
     QCOMPARE(state.currentRepetition, int(stored.size()));
+}
+
+// A copy into the backup that the full disk stops: the file stays, and the line for it gives the
+// system's reason in Czech, not the toolkit's English text.
+void TestFullDisk::backupCopyNamesTheReason()
+{
+    DiskApp app;
+    MOUNT_OR_SKIP(app);
+    const QByteArray result(4096, 'r');
+    app.ws.write("test - 1.csv", result);
+    const Workspace workspace(app.ws.root());
+    FILL_OR_FAIL(app);
+
+    const BackupReport report = runBackup(workspace, "zaloha", planBackup(workspace));
+    QCOMPARE(report.folderProblem, QString());
+    QCOMPARE(report.stayed, QStringList { "test - 1.csv" });
+    const QString message = incompleteBackupMessage(report);
+    QVERIFY2(message.contains("test - 1.csv: ") && message.contains(kFullDisk), qPrintable(message));
+    QVERIFY2(!message.contains("Unknown error") && !message.contains("Failure"), qPrintable(message));
+    QCOMPARE(app.ws.read("test - 1.csv"), result);
+    QVERIFY(!app.ws.exists("zaloha/test - 1.csv"));
+}
+
+// A disk that turned read-only: a folder that cannot be created is named with the reason.
+void TestFullDisk::readOnlyDiskNamesTheReason_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("study export") << "export"
+                                  << "souhrn_studie";
+    QTest::newRow("backup") << "backup"
+                            << "zaloha";
+}
+
+void TestFullDisk::readOnlyDiskNamesTheReason()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, folder);
+    DiskApp app;
+    MOUNT_OR_SKIP(app);
+    app.ws.write("test - 1.csv", "TEST 1\r\n");
+    const QString problem = app.disk.remountReadOnly();
+    if (!problem.isEmpty())
+        QSKIP(qPrintable(problem));
+    const Workspace workspace(app.ws.root());
+    const QString message = writer == "export"
+        ? exportStudy(app.ws.root(), StudySummary(), {}).message()
+        : incompleteBackupMessage(runBackup(workspace, folder, planBackup(workspace)));
+    QVERIFY2(
+        message.contains(folder) && message.contains(QStringLiteral("Disk je jen pro čtení.")), qPrintable(message));
+    QCOMPARE(app.ws.read("test - 1.csv"), QByteArray("TEST 1\r\n"));
 }
 
 QTEST_MAIN(TestFullDisk)

@@ -2,6 +2,7 @@
 
 #include "appfixture.h"
 #include "studyfixture.h"
+#include "support/control.h"
 #include "ui/studysummarywindow.h"
 
 #include <QLabel>
@@ -43,7 +44,7 @@ void TestMainWindow::status()
         ws.write("vzorky1/data", orderFile);
     Windows *forms = &app.start();
 
-    auto *label = forms->mainWindow->findChild<QLabel *>("Label2");
+    auto *label = control<QLabel>(forms->mainWindow, "Label2");
     QVERIFY(label);
     QCOMPARE(label->text(), text);
     QCOMPARE(app.session.testDataReady, !orderFile.isEmpty());
@@ -81,7 +82,7 @@ void TestMainWindow::windowsInOrder()
     QStringList buttons;
     int right = 0;
     for (const char *name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"}) {
-        const QPushButton *button = forms->mainWindow->findChild<QPushButton *>(name);
+        const QPushButton *button = control<QPushButton>(forms->mainWindow, name);
         buttons << button->text();
         // One row, left to right, none overlapping another or the window's edge, each caption whole.
         QVERIFY(button->geometry().left() > right);
@@ -99,7 +100,7 @@ void TestMainWindow::testRefusedWhenNotReady()
     const TempWorkspace &ws = app.ws;
     ws.makePreparedSets();
     Windows *forms = &app.start();
-    forms->mainWindow->Button1->click();
+    control<QPushButton>(forms->mainWindow, "Button1")->click();
     QCOMPARE(app.messages.all, QStringList{"Testovací data nejsou připravena!"});
     QVERIFY(!ws.exists("test - 1a.csv"));
     QVERIFY(!ws.exists("dotazniky/dotaznik - 1.txt"));
@@ -113,7 +114,7 @@ void TestMainWindow::studySummaryOpensFromMainWindow()
     app.ws.writeLines(resultName(1), resultLines(2));
     Windows *forms = &app.start();
     QSignalSpy shown(&app.application->studySummary(), &StudySummaryFlow::studyShown);
-    forms->mainWindow->findChild<QPushButton *>("Button6")->click();
+    control<QPushButton>(forms->mainWindow, "Button6")->click();
     QVERIFY(forms->studySummaryWindow->isVisible());
     QVERIFY(shown.wait(60000));
     QCOMPARE(app.application->studySummary().study().listeners.size(), 1);

@@ -2,18 +2,19 @@
 // results viewer: questionnaire, six tests of two repetitions with the sliders at known places,
 // "Ukončit"; then the result file byte for byte, the chart images, and the next session.
 
-#include "chartprobe.h"
 #include "appfixture.h"
-#include "ui/mainwindow.h"
+#include "chartprobe.h"
+#include "core/workspace/orderfile.h"
 #include "platform/widgets/bitbtn.h"
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/trackbar.h"
-#include "ui/resultsviewer.h"
-#include "ui/testlist.h"
-#include "ui/ratingscreen.h"
+#include "support/control.h"
+#include "ui/mainwindow.h"
 #include "ui/questionnaireform.h"
+#include "ui/ratingscreen.h"
+#include "ui/resultsviewer.h"
 #include "ui/studysummarywindow.h"
-#include "core/workspace/orderfile.h"
+#include "ui/testlist.h"
 
 #include <QBarSet>
 #include <QComboBox>
@@ -117,25 +118,28 @@ void TestSessionEndToEnd::wholeSession()
     Windows &forms = app.start();
     QVERIFY(app.session.testDataReady);
 
-    forms.mainWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button1")->click();
     QCOMPARE(app.session.participantNumber, 1);
     QuestionnaireForm &questionnaire = *forms.questionnaireForm;
     QVERIFY(questionnaire.isVisible());
-    questionnaire.RadioButton2->click(); // žena
-    questionnaire.ComboBox1->setCurrentText("23");
-    questionnaire.RadioButton4->click(); // no experience
-    questionnaire.Button1->click();
+    control<QRadioButton>(questionnaire, "RadioButton2")->click(); // žena
+    control<QComboBox>(questionnaire, "ComboBox1")->setCurrentText("23");
+    control<QRadioButton>(questionnaire, "RadioButton4")->click(); // no experience
+    control<QPushButton>(questionnaire, "Button1")->click();
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('\n')));
 
     TestList &testList = *forms.testList;
     RatingScreen &rating = *forms.ratingScreen;
     QVERIFY(testList.isVisible());
-    const std::array<BitBtn *, 6> testButtons{testList.BitBtn1, testList.BitBtn2, testList.BitBtn3,
-                                              testList.BitBtn4, testList.BitBtn5, testList.BitBtn6};
-    const std::array<TrackBar *, 5> sliders{rating.TrackBar1, rating.TrackBar2, rating.TrackBar3, rating.TrackBar4,
-                                            rating.TrackBar5};
+    const std::array<BitBtn *, 6> testButtons { control<BitBtn>(testList, "BitBtn1"),
+        control<BitBtn>(testList, "BitBtn2"), control<BitBtn>(testList, "BitBtn3"),
+        control<BitBtn>(testList, "BitBtn4"), control<BitBtn>(testList, "BitBtn5"),
+        control<BitBtn>(testList, "BitBtn6") };
+    const std::array<TrackBar *, 5> sliders { control<TrackBar>(rating, "TrackBar1"),
+        control<TrackBar>(rating, "TrackBar2"), control<TrackBar>(rating, "TrackBar3"),
+        control<TrackBar>(rating, "TrackBar4"), control<TrackBar>(rating, "TrackBar5") };
     for (int test = 1; test <= 6; ++test) {
-        QVERIFY2(!testList.BitBtn7->isEnabled(), "Ukončit waits for test 6");
+        QVERIFY2(!control<BitBtn>(testList, "BitBtn7")->isEnabled(), "Ukončit waits for test 6");
         testButtons[test - 1]->click();
         QVERIFY(rating.isVisible());
         for (int repetition = 1; repetition <= 2; ++repetition) {
@@ -144,15 +148,15 @@ void TestSessionEndToEnd::wholeSession()
                     sliders[position - 1]->setValue(value);
             }
             app.clock.tick += 1000; // the listener takes a second over each repetition
-            rating.Button7->click();
+            control<QPushButton>(rating, "Button7")->click();
         }
         QVERIFY(!rating.isVisible());
         QCOMPARE(app.messages.informed.size(), test);
         QCOMPARE(app.messages.informed.last(), QString("Testování bylo úspěšně dokončeno."));
     }
-    QVERIFY(testList.BitBtn7->isEnabled());
+    QVERIFY(control<BitBtn>(testList, "BitBtn7")->isEnabled());
 
-    testList.BitBtn7->click();
+    control<BitBtn>(testList, "BitBtn7")->click();
 
     QVERIFY2(app.messages.errors.isEmpty(), qPrintable(app.messages.errors.join('\n')));
     const QByteArray written = ws.read("test - 1.csv");
@@ -164,22 +168,24 @@ void TestSessionEndToEnd::wholeSession()
         QCOMPARE(image.size(), QSize(256, 432));
         // Bar 3 (average 3,55 … 4,05) is pure green halfway up.
         const double average = 3.55 + 0.1 * (test - 1);
-        QCOMPARE(forms.resultsViewer->points(test)->at(2), average);
-        QCOMPARE(image.pixelColor(chartPixel(forms.resultsViewer->chart(test), 3, average / 2)), QColor(0, 255, 0));
+        QCOMPARE(points(*forms.resultsViewer, test)->at(2), average);
+        QCOMPARE(image.pixelColor(chartPixel(chart(*forms.resultsViewer, test), 3, average / 2)), QColor(0, 255, 0));
     }
     ResultsViewer &viewer = *forms.resultsViewer;
     QVERIFY(viewer.isVisible());
     QVERIFY(!testList.isVisible());
     QVERIFY(!questionnaire.isVisible());
-    QCOMPARE(viewer.Edit1->text(), QString("1/6"));
-    QCOMPARE(viewer.StringGrid1->cell(3, 4), QString("3,55"));
+    QCOMPARE(control<QLineEdit>(viewer, "Edit1")->text(), QString("1/6"));
+    QCOMPARE(control<StringGrid>(viewer, "StringGrid1")->cell(3, 4), QString("3,55"));
 
     // The study summary exports what was rated: one row per rating, with the sample presented at
     // each position and the value the listener set there.
     QSignalSpy shown(&app.application->studySummary(), &StudySummaryFlow::studyShown);
-    forms.mainWindow->Button6->click();
+    control<QPushButton>(forms.mainWindow, "Button6")->click();
     QVERIFY(shown.wait(60000));
-    forms.studySummaryWindow->findChild<QPushButton *>("Button1")->click();
+    QSignalSpy exported(&app.application->studySummary(), &StudySummaryFlow::exportFinished);
+    control<QPushButton>(forms.studySummaryWindow, "Button1")->click();
+    QVERIFY(exported.wait(60000)); // written off the window thread
     QVERIFY2(app.messages.errors.isEmpty(), qPrintable(app.messages.errors.join('\n')));
     QList<QByteArray> rows = ws.read("souhrn_studie/hodnoceni.csv").split('\n');
     QCOMPARE(rows.takeFirst(), QByteArray("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni\r"));
@@ -200,14 +206,14 @@ void TestSessionEndToEnd::wholeSession()
     QCOMPARE(seen.size(), 6 * 2 * 5);
 
     // The next session: the next participant number and an empty viewer, left open.
-    forms.mainWindow->Button1->click();
+    control<QPushButton>(forms.mainWindow, "Button1")->click();
     QCOMPARE(app.session.participantNumber, 2);
     QVERIFY(ws.exists("test - 2a.csv"));
     QVERIFY(questionnaire.isVisible());
     QVERIFY(viewer.isVisible());
     for (int test = 1; test <= 6; ++test) {
-        QCOMPARE(viewer.grid(test)->rows(), 50);
-        QCOMPARE(viewer.points(test)->count(), 0);
+        QCOMPARE(grid(viewer, test)->rows(), 50);
+        QCOMPARE(points(viewer, test)->count(), 0);
     }
     QCOMPARE(ws.read("test - 1.csv"), kExpectedResultFile);
 }

@@ -9,6 +9,7 @@
 // reference after an intended change of behaviour).
 
 #include "appfixture.h"
+#include "support/control.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,10 +34,7 @@ QWidget *window(const QString &form)
 template<class T>
 T *control(const QString &form, const QString &name)
 {
-    T *found = window(form)->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s in %s", qPrintable(name), qPrintable(form));
-    return found;
+    return control<T>(window(form), name);
 }
 
 void click(const QString &form, const QString &name)
@@ -178,7 +176,7 @@ void TestSessionRecord::wholeDay()
 
     click("Form1", "Button5");
     QVERIFY(window("Form9")->isVisible());
-    click("Form9", "Button1");
+    QVERIFY(m_app.confirmBackup());
     QVERIFY(!window("Form9")->isVisible());
     stage("backup");
 

@@ -2,9 +2,13 @@
 // without leaving anything half done.
 
 #include "sessionfixture.h"
+#include "core/workspace/diskio.h"
+#include "support/control.h"
 
 #include <QtTest>
+#include <cerrno>
 #include <functional>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -63,9 +67,9 @@ void TestSessionStart::emptyRootGivesParticipantOne()
     QCOMPARE(app.questionnaire().windowModality(), Qt::ApplicationModal);
     QVERIFY(!app.testList().isVisible());
     RatingScreen &rating = app.rating();
-    QCOMPARE(rating.Label4->text(), QStringLiteral("1/2"));
+    QCOMPARE(control<QLabel>(rating, "Label4")->text(), QStringLiteral("1/2"));
     QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
-    QCOMPARE(rating.Button7->text(), QStringLiteral("Další test"));
+    QCOMPARE(control<QPushButton>(rating, "Button7")->text(), QStringLiteral("Další test"));
 }
 
 void TestSessionStart::numberSkipsFilesOfEarlierSessions()
@@ -94,9 +98,38 @@ enum class Obstacle {
     ShortFile,
     RatingFileCannotBeCreated,
     QuestionnaireFolderIsFile,
-    RootNotWritable,
+    RatingFileNotWritable,
 };
 Q_DECLARE_METATYPE(Obstacle)
+
+namespace {
+
+// Every write to a file of the given name fails with `error` while this lives (the file can be
+// made and removed, not written: what a full or refusing disk does).
+class RefusedFile : public diskio::Faults
+{
+public:
+    RefusedFile(const QString &name, int error)
+        : m_name(name)
+        , m_error(error)
+    {
+        diskio::setFaults(this);
+    }
+    ~RefusedFile() override { diskio::setFaults(nullptr); }
+    RefusedFile(const RefusedFile &) = delete;
+    RefusedFile &operator=(const RefusedFile &) = delete;
+    int before(diskio::Operation operation, const QString &path) override
+    {
+        const bool writing = operation == diskio::Operation::Write || operation == diskio::Operation::Sync;
+        return writing && QFileInfo(path).fileName() == m_name ? m_error : 0;
+    }
+
+private:
+    QString m_name;
+    int m_error;
+};
+
+} // namespace
 
 void TestSessionStart::badInput_data()
 {
@@ -111,7 +144,7 @@ void TestSessionStart::badInput_data()
     QTest::newRow("short order file") << Obstacle::ShortFile << "data";
     QTest::newRow("first per-test file cannot be created") << Obstacle::RatingFileCannotBeCreated << "test - 1a.csv";
     QTest::newRow("dotazniky is a file") << Obstacle::QuestionnaireFolderIsFile << "dotazniky";
-    QTest::newRow("workspace not writable") << Obstacle::RootNotWritable << "test - 1a.csv";
+    QTest::newRow("disk refuses to write the rating file") << Obstacle::RatingFileNotWritable << "test - 1a.csv";
 }
 
 void TestSessionStart::badInput()
@@ -128,6 +161,7 @@ void TestSessionStart::badInput()
         app.ws.writeLines("vzorky1/data", lines);
     };
     std::function<void()> repair = [&] { app.ws.writeLines("vzorky1/data", goodOrders); };
+    std::optional<RefusedFile> refusal;
     switch (obstacle) {
     case Obstacle::NoOrderFile:
         QVERIFY(QFile::remove(app.ws.path("vzorky1/data")));
@@ -166,18 +200,12 @@ void TestSessionStart::badInput()
         app.ws.write("dotazniky", "x");
         repair = [&] { QFile::remove(app.ws.path("dotazniky")); };
         break;
-    case Obstacle::RootNotWritable: {
-        const QFile::Permissions permissions = QFile::permissions(app.ws.root());
-        QFile::setPermissions(app.ws.root(), QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(app.ws.path("probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(app.ws.root(), permissions);
-            QSKIP("this user may write into read-only folders");
-        }
-        repair = [&, permissions] { QFile::setPermissions(app.ws.root(), permissions); };
+    case Obstacle::RatingFileNotWritable:
+        // The disk refuses to write the rating file (injected, so that the case holds for root
+        // too, whom a read-only folder does not stop).
+        refusal.emplace(QStringLiteral("test - 1a.csv"), EACCES);
+        repair = [&] { refusal.reset(); };
         break;
-    }
     }
 
     app.pressTest();
@@ -206,10 +234,10 @@ void TestSessionStart::secondSessionStartsClean()
     SessionApp app(ordersOf(2, { { 5, 4, 3, 2, 1 } }));
     app.pressTest();
     QuestionnaireForm &questionnaire = app.questionnaire();
-    questionnaire.RadioButton1->click();
-    questionnaire.RadioButton3->click();
-    questionnaire.ComboBox1->setEditText("33");
-    questionnaire.Button1->click();
+    control<QRadioButton>(questionnaire, "RadioButton1")->click();
+    control<QRadioButton>(questionnaire, "RadioButton3")->click();
+    control<QComboBox>(questionnaire, "ComboBox1")->setEditText("33");
+    control<QPushButton>(questionnaire, "Button1")->click();
     for (int t = 1; t <= 6; ++t)
         app.runTest(t);
     app.slider(2)->setValue(44); // left moved after the last confirmation
@@ -226,25 +254,25 @@ void TestSessionStart::secondSessionStartsClean()
     QCOMPARE(app.ws.read("test - 2a.csv"), kHeader);
     QCOMPARE(app.session.currentRepetition, 1);
     QCOMPARE(app.session.testDone, (std::array<bool, 6> {}));
-    QVERIFY(!questionnaire.RadioButton1->isChecked());
-    QVERIFY(!questionnaire.RadioButton2->isChecked());
-    QVERIFY(!questionnaire.RadioButton3->isChecked());
-    QVERIFY(!questionnaire.RadioButton4->isChecked());
-    QCOMPARE(questionnaire.ComboBox1->currentText(), QStringLiteral("20"));
+    QVERIFY(!control<QRadioButton>(questionnaire, "RadioButton1")->isChecked());
+    QVERIFY(!control<QRadioButton>(questionnaire, "RadioButton2")->isChecked());
+    QVERIFY(!control<QRadioButton>(questionnaire, "RadioButton3")->isChecked());
+    QVERIFY(!control<QRadioButton>(questionnaire, "RadioButton4")->isChecked());
+    QCOMPARE(control<QComboBox>(questionnaire, "ComboBox1")->currentText(), QStringLiteral("20"));
     QVERIFY(questionnaire.isVisible());
     for (int n = 1; n <= 7; ++n) {
         QCOMPARE(app.testButton(n)->isEnabled(), n == 1);
         QVERIFY(!app.testButton(n)->hasGlyph());
     }
     RatingScreen &rating = app.rating();
-    QCOMPARE(rating.Label4->text(), QStringLiteral("1/2"));
+    QCOMPARE(control<QLabel>(rating, "Label4")->text(), QStringLiteral("1/2"));
     QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
-    QCOMPARE(rating.Button7->text(), QStringLiteral("Další test"));
-    QCOMPARE(rating.TrackBar2->value(), 10);
-    QCOMPARE(rating.Edit2->text(), QStringLiteral("1,0"));
+    QCOMPARE(control<QPushButton>(rating, "Button7")->text(), QStringLiteral("Další test"));
+    QCOMPARE(control<TrackBar>(rating, "TrackBar2")->value(), 10);
+    QCOMPARE(control<QLineEdit>(rating, "Edit2")->text(), QStringLiteral("1,0"));
 
     // The second listener's questionnaire is answered afresh.
-    questionnaire.Button1->click();
+    control<QPushButton>(questionnaire, "Button1")->click();
     QCOMPARE(app.messages.all, QStringList { "Zadej pohlaví." });
 }
 

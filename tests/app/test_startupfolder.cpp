@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "app/startupfolder.h"
 #include "fakeservices.h"
+#include "support/control.h"
 #include "ui/mainwindow.h"
 
 #include <QFileDialog>
@@ -154,7 +155,7 @@ void TestStartupFolder::chosenFolderBecomesTheWorkspace()
     });
     QVERIFY(chosen);
     Program program(*chosen);
-    auto *status = program.windows().mainWindow->findChild<QLabel *>(QStringLiteral("Label2"));
+    auto *status = control<QLabel>(program.windows().mainWindow, QStringLiteral("Label2"));
     QVERIFY(status);
     QCOMPARE(status->text(), QStringLiteral("OK - opakování testu: 4"));
     QCOMPARE(QDir::currentPath(), QDir(elsewhere.path()).absolutePath());

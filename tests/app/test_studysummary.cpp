@@ -6,6 +6,8 @@
 #include "fakeservices.h"
 #include "platform/studychart.h"
 #include "studyfixture.h"
+#include "support/control.h"
+#include "support/windowwatchdog.h"
 #include "ui/studysummarywindow.h"
 
 #include <QChartView>
@@ -14,8 +16,9 @@
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
+#include <sys/stat.h>
 
 class TestStudySummary : public QObject
 {
@@ -24,14 +27,14 @@ private slots:
     void showsStudyAndSkippedFiles();
     void backupsOnRequest();
     void exportWritesFolder();
+    void windowThreadNeverBlocked();
 };
 
 namespace {
 
-QString cell(QTableWidget *table, int row, int column)
+QString cell(QTableView *table, int row, int column)
 {
-    QTableWidgetItem *item = table->item(row, column);
-    return item ? item->text() : QString();
+    return table->model()->index(row, column).data().toString();
 }
 
 // Listeners 1..3 rate sample s at s - 1 + listener / 2 (tenths rounded), so the averages differ.
@@ -73,9 +76,9 @@ void TestStudySummary::showsStudyAndSkippedFiles()
     QVERIFY(f.messages.informed.first().contains(resultName(4)));
     QVERIFY(!f.messages.informed.first().contains(QStringLiteral("5a")));
 
-    auto *samples = f.window.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+    auto *samples = control<QTableView>(f.window, QStringLiteral("StringGrid1"));
     QVERIFY(samples);
-    QCOMPARE(samples->rowCount(), 5);
+    QCOMPARE(samples->model()->rowCount(), 5);
     // Sample 2: listeners' averages 1,5 / 2,0 / 2,5 -> n 3, mean 2,00, SD 0,50, median 2,00.
     QCOMPARE(cell(samples, 1, 0), QStringLiteral("2"));
     QCOMPARE(cell(samples, 1, 1), QStringLiteral("3"));
@@ -84,14 +87,13 @@ void TestStudySummary::showsStudyAndSkippedFiles()
     QCOMPARE(cell(samples, 1, 6), QStringLiteral("2,00"));
 
     // Choosing another test shows its chart alone.
-    auto *choice = f.window.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    auto *choice = control<QComboBox>(f.window, QStringLiteral("ComboBox1"));
     choice->setCurrentIndex(3);
     for (int test = 1; test <= 6; ++test)
-        QCOMPARE(f.window.findChild<QChartView *>(QStringLiteral("Chart%1").arg(test))->isVisibleTo(&f.window),
-                 test == 4);
+        QCOMPARE(control<QChartView>(f.window, QStringLiteral("Chart%1").arg(test))->isVisibleTo(&f.window), test == 4);
 
-    auto *listeners = f.window.findChild<QTableWidget *>(QStringLiteral("StringGrid2"));
-    QCOMPARE(listeners->rowCount(), 3);
+    auto *listeners = control<QTableView>(f.window, QStringLiteral("StringGrid2"));
+    QCOMPARE(listeners->model()->rowCount(), 3);
     QCOMPARE(cell(listeners, 0, 0), QStringLiteral("1"));
 }
 
@@ -106,11 +108,11 @@ void TestStudySummary::backupsOnRequest()
     QCOMPARE(f.flow.study().listeners.size(), 1);
 
     QSignalSpy shown(&f.flow, &StudySummaryFlow::studyShown);
-    f.window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+    control<QCheckBox>(f.window, QStringLiteral("CheckBox1"))->setChecked(true);
     QVERIFY(shown.wait(60000));
     QCOMPARE(f.flow.study().listeners.size(), 2);
-    auto *listeners = f.window.findChild<QTableWidget *>(QStringLiteral("StringGrid2"));
-    QCOMPARE(listeners->rowCount(), 2);
+    auto *listeners = control<QTableView>(f.window, QStringLiteral("StringGrid2"));
+    QCOMPARE(listeners->model()->rowCount(), 2);
     QCOMPARE(cell(listeners, 1, 0), backup + QStringLiteral(" / 1"));
 }
 
@@ -120,7 +122,9 @@ void TestStudySummary::exportWritesFolder()
     for (int p = 1; p <= 2; ++p)
         f.ws.writeLines(resultName(p), resultLines(3, ratingsOf(p)));
     QVERIFY(f.openAndWait());
-    f.window.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    QSignalSpy exported(&f.flow, &StudySummaryFlow::exportFinished);
+    control<QPushButton>(f.window, QStringLiteral("Button1"))->click();
+    QVERIFY(exported.wait(60000));
     QCOMPARE(f.messages.errors, QStringList());
     QCOMPARE(f.messages.informed,
              QStringList{QStringLiteral("Souhrn studie je uložen ve složce souhrn_studie.")});
@@ -132,6 +136,64 @@ void TestStudySummary::exportWritesFolder()
         QVERIFY(image.loadFromData(f.ws.read(folder + QStringLiteral("test_%1.png").arg(test)), "PNG"));
         QCOMPARE(image.size(), studyChartSize());
     }
+}
+
+// Reading, showing, re-reading with the backups, exporting, closing and reopening a study of four
+// thousand listeners, five of them with long files, and hostile files among them (a pipe, a link
+// to /dev/zero, a gigabyte file, a backup link to a pipe): the window thread never stands still
+// for more than 100 ms.
+void TestStudySummary::windowThreadNeverBlocked()
+{
+    SummaryFixture f;
+    const int listeners = 5;
+    const QStringList lines = resultLines(2000);
+    for (int p = 1; p <= listeners; ++p)
+        f.ws.writeLines(resultName(p), lines);
+    const int shortListeners = 4000;
+    const QStringList shortLines = resultLines(1);
+    for (int p = 101; p < 101 + shortListeners; ++p)
+        f.ws.writeLines(resultName(p), shortLines);
+    const QByteArray pipe = QFile::encodeName(f.ws.path(resultName(listeners + 1)));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), f.ws.path(resultName(listeners + 2))));
+    {
+        QFile huge(f.ws.path(resultName(listeners + 3)));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30)); // sparse
+    }
+    const QString backup = QStringLiteral("zaloha_vysledku_07.03.2016 14-05");
+    f.ws.mkdir(backup);
+    QVERIFY(QFile::link(f.ws.path(resultName(listeners + 1)), f.ws.path(backup + QStringLiteral("/") + resultName(1))));
+
+    WindowThreadWatchdog watchdog;
+    watchdog.setStage("read");
+    QVERIFY(f.openAndWait());
+    QCOMPARE(f.flow.study().listeners.size(), listeners + shortListeners);
+    QCOMPARE(f.flow.study().skipped.size(), 3);
+
+    watchdog.setStage("read with the backups");
+    QSignalSpy shown(&f.flow, &StudySummaryFlow::studyShown);
+    f.window.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+    QVERIFY(shown.wait(60000));
+    QCOMPARE(f.flow.study().skipped.size(), 4);
+
+    watchdog.setStage("export");
+    QSignalSpy exported(&f.flow, &StudySummaryFlow::exportFinished);
+    f.window.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    QVERIFY(exported.wait(60000));
+    QVERIFY2(f.messages.errors.isEmpty(), qPrintable(f.messages.errors.join('\n')));
+    watchdog.pause(); // the test's own reading
+    QCOMPARE(
+        f.ws.read(summaryFolderName() + QStringLiteral("/hodnoceni.csv")).count('\n'), (listeners * 2000 + shortListeners) * 6 * 5 + 1);
+    watchdog.resume();
+
+    watchdog.setStage("close and reopen");
+    f.window.close();
+    QVERIFY(f.openAndWait());
+    f.window.close();
+    watchdog.setStage("end");
+    qInfo("longest stand-still of the window thread: %.1f ms (%s)", watchdog.longestMs(), watchdog.longestStage());
+    QVERIFY2(watchdog.longestMs() < 100.0,
+        qPrintable(QStringLiteral("%1 ms in %2").arg(watchdog.longestMs()).arg(watchdog.longestStage())));
 }
 
 QTEST_MAIN(TestStudySummary)

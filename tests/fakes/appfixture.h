@@ -4,11 +4,15 @@
 // start().
 
 #include "app/application.h"
+#include "ui/backupwindow.h"
 #include "ui/mainwindow.h"
 #include "fakeservices.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <memory>
 
 struct AppFixture
@@ -31,5 +35,17 @@ struct AppFixture
         application = std::make_unique<Application>(*services);
         forms = &application->windows();
         return *forms;
+    }
+
+    // "Zálohovat" on the backup window, and the backup's end: it runs off the window thread and
+    // shows its outcome when it is done. False when it has not ended within a minute.
+    [[nodiscard]] bool confirmBackup()
+    {
+        forms->backupWindow->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        QElapsedTimer waited;
+        waited.start();
+        while (application->questionnaires().backupRunner().isRunning() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        return !application->questionnaires().backupRunner().isRunning();
     }
 };

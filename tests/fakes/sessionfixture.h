@@ -2,15 +2,16 @@
 // A prepared workspace with a known order file, the program started on it, and the steps of a
 // listening session as a listener takes them (through the real windows and their handlers).
 
-#include "ui/mainwindow.h"
 #include "appfixture.h"
-#include "platform/widgets/bitbtn.h"
-#include "platform/widgets/trackbar.h"
-#include "ui/testlist.h"
-#include "ui/ratingscreen.h"
-#include "ui/questionnaireform.h"
 #include "core/workspace/orderfile.h"
 #include "core/workspace/workspace.h"
+#include "platform/widgets/bitbtn.h"
+#include "platform/widgets/trackbar.h"
+#include "support/control.h"
+#include "ui/mainwindow.h"
+#include "ui/questionnaireform.h"
+#include "ui/ratingscreen.h"
+#include "ui/testlist.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -58,28 +59,25 @@ struct SessionApp : AppFixture
     QuestionnaireForm &questionnaire() { return *forms->questionnaireForm; }
     TestList &testList() { return *forms->testList; }
 
-    void pressTest() { forms->mainWindow->Button1->click(); }
+    void pressTest() { control<QPushButton>(forms->mainWindow, "Button1")->click(); }
     // Answers the questionnaire (žena, no experience, age 20) and saves it.
     void answerQuestionnaire()
     {
-        questionnaire().RadioButton2->click();
-        questionnaire().RadioButton4->click();
-        questionnaire().Button1->click();
+        control<QRadioButton>(questionnaire(), "RadioButton2")->click();
+        control<QRadioButton>(questionnaire(), "RadioButton4")->click();
+        control<QPushButton>(questionnaire(), "Button1")->click();
     }
     void startAndAnswer()
     {
         pressTest();
         answerQuestionnaire();
     }
-    BitBtn *testButton(int test) { return testList().findChild<BitBtn *>(QStringLiteral("BitBtn%1").arg(test)); }
-    TrackBar *slider(int position)
-    {
-        return rating().findChild<TrackBar *>(QStringLiteral("TrackBar%1").arg(position));
-    }
-    QLineEdit *edit(int position) { return rating().findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(position)); }
+    BitBtn *testButton(int test) { return control<BitBtn>(testList(), QStringLiteral("BitBtn%1").arg(test)); }
+    TrackBar *slider(int position) { return control<TrackBar>(rating(), QStringLiteral("TrackBar%1").arg(position)); }
+    QLineEdit *edit(int position) { return control<QLineEdit>(rating(), QStringLiteral("Edit%1").arg(position)); }
     QLabel *positionLabel(int position)
     {
-        return rating().findChild<QLabel *>(QStringLiteral("Label%1").arg(position + 4));
+        return control<QLabel>(rating(), QStringLiteral("Label%1").arg(position + 4));
     }
     QStringList positionLabels()
     {
@@ -97,7 +95,7 @@ struct SessionApp : AppFixture
         pause();
         for (int k = 0; k < 5; ++k)
             slider(k + 1)->setValue(values[k]);
-        rating().Button7->click();
+        control<QPushButton>(rating(), "Button7")->click();
     }
     // Runs test `test` from its button through all N repetitions with untouched sliders.
     void runTest(int test)

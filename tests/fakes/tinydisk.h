@@ -63,6 +63,20 @@ public:
 #endif
     }
 
+    // Makes the mounted file system read-only (as a disk the system remounted after errors).
+    // Returns an empty text on success, else why not.
+    QString remountReadOnly()
+    {
+#ifdef Q_OS_LINUX
+        if (::mount("tmpfs", m_target.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return QStringLiteral("tmpfs nelze připojit jen pro čtení: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+#else
+        return QStringLiteral("připojení tmpfs je jen v Linuxu");
+#endif
+    }
+
     qint64 freeBytes() const
     {
 #ifdef Q_OS_LINUX

@@ -105,6 +105,17 @@ public:
             [&](const auto &stall) { return ns >= stall.first - margin && ns <= stall.second + margin; });
     }
 
+    // How long the machine stood still, in total, between the steady-clock times `from` and `to`
+    // (ns): the overlap of every stall with that span.
+    qint64 stalledNs(qint64 from, qint64 to) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        qint64 total = 0;
+        for (const auto &stall : m_stalls)
+            total += std::max<qint64>(0, std::min(stall.second, to) - std::max(stall.first, from));
+        return total;
+    }
+
     // The counts so far: wake-ups, stalls among them, and the latest wake-up's lateness.
     int wakeUps() const
     {

@@ -2,16 +2,17 @@
 // images, refreshing in place, and stopping without touching any file.
 
 #include "appfixture.h"
-#include "ui/questionnairecharts.h"
 #include "core/workspace/questionnairefiles.h"
+#include "support/control.h"
+#include "ui/questionnairecharts.h"
 
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QtTest>
 
@@ -130,7 +131,7 @@ void TestChartsWindow::layout()
         { "Chart2", QRect(392, 8, 352, 307), "Zkušenost s testováním" },
         { "Chart3", QRect(24, 328, 720, 296), "Věkové rozložení" } };
     for (const auto &[name, geometry, title] : charts) {
-        auto *view = form.findChild<QChartView *>(name);
+        auto *view = control<QChartView>(form, name);
         QVERIFY2(view, name);
         QCOMPARE(view->geometry(), geometry);
         QCOMPARE(view->chart()->title(), title);
@@ -139,11 +140,14 @@ void TestChartsWindow::layout()
         QVERIFY(view->chart()->titleFont().bold());
         QCOMPARE(view->chart()->animationOptions(), QChart::NoAnimation);
     }
-    QCOMPARE(form.Chart1PieSeries1->objectName(), QStringLiteral("Chart1PieSeries1"));
-    QCOMPARE(form.Chart2PieSeries1->objectName(), QStringLiteral("Chart2PieSeries1"));
-    QCOMPARE(form.Chart3BarSeries1->objectName(), QStringLiteral("Chart3BarSeries1"));
+    QCOMPARE(chartSeries<QPieSeries>(control<QChartView>(form, "Chart1"), "Chart1PieSeries1")->objectName(),
+        QStringLiteral("Chart1PieSeries1"));
+    QCOMPARE(chartSeries<QPieSeries>(control<QChartView>(form, "Chart2"), "Chart2PieSeries1")->objectName(),
+        QStringLiteral("Chart2PieSeries1"));
+    QCOMPARE(chartSeries<QBarSeries>(control<QChartView>(form, "Chart3"), "Chart3BarSeries1")->objectName(),
+        QStringLiteral("Chart3BarSeries1"));
     QStringList axisTitles;
-    for (const QAbstractAxis *axis : form.Chart3->chart()->axes())
+    for (const QAbstractAxis *axis : control<QChartView>(form, "Chart3")->chart()->axes())
         axisTitles << axis->titleText();
     axisTitles.sort();
     QCOMPARE(axisTitles, QStringList({ "počet testovaných", "věk" }));
@@ -154,23 +158,25 @@ void TestChartsWindow::eightListeners()
     AppFixture app;
     writeEightListeners(app.ws);
     Windows &forms = app.start();
-    forms.mainWindow->Button4->click();
+    control<QPushButton>(forms.mainWindow, "Button4")->click();
     QCOMPARE(app.messages.all, QStringList());
     QuestionnaireCharts &form = *forms.questionnaireCharts;
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowModality(), Qt::NonModal);
 
-    QCOMPARE(slicesOf(form.Chart1PieSeries1),
+    QCOMPARE(slicesOf(chartSeries<QPieSeries>(control<QChartView>(form, "Chart1"), "Chart1PieSeries1")),
         QVector<Slice>(
             { { "muž 62,50%", 5, QColor(0, 255, 255), true }, { "žena 37,50%", 3, QColor(255, 255, 0), true } }));
-    QCOMPARE(slicesOf(form.Chart2PieSeries1),
+    QCOMPARE(slicesOf(chartSeries<QPieSeries>(control<QChartView>(form, "Chart2"), "Chart2PieSeries1")),
         QVector<Slice>({ { "ano 75,00%", 6, QColor(0, 255, 0), true }, { "ne 25,00%", 2, QColor(255, 0, 0), true } }));
     QVector<qreal> expectedBars(81, 0);
     expectedBars[20 - 10] = 3;
     expectedBars[35 - 10] = 2;
     expectedBars[90 - 10] = 1;
-    QCOMPARE(barsOf(form.Chart3BarSeries1), expectedBars);
-    QCOMPARE(form.Chart3BarSeries1->barSets().first()->color(), QColor(0, 255, 0));
+    QCOMPARE(barsOf(chartSeries<QBarSeries>(control<QChartView>(form, "Chart3"), "Chart3BarSeries1")), expectedBars);
+    QCOMPARE(
+        chartSeries<QBarSeries>(control<QChartView>(form, "Chart3"), "Chart3BarSeries1")->barSets().first()->color(),
+        QColor(0, 255, 0));
 
     QCOMPARE(app.ws.read("dotazniky/dotazniky.csv"),
         QByteArray("vek,pocet_testovanych,\r\n20,3\r\n35,2\r\n90,1\r\n,,\r\n"
@@ -215,11 +221,12 @@ void TestChartsWindow::oneListenerAndRepeatedRuns()
 
     for (int run = 1; run <= 2; ++run) {
         if (run == 2)
-            forms.mainWindow->Button4->click();
+            control<QPushButton>(forms.mainWindow, "Button4")->click();
         QCOMPARE(app.messages.all, QStringList());
-        QCOMPARE(slicesOf(form.Chart1PieSeries1), sexes);
-        QCOMPARE(slicesOf(form.Chart2PieSeries1), experience);
-        QCOMPARE(barsOf(form.Chart3BarSeries1), bars);
+        QCOMPARE(slicesOf(chartSeries<QPieSeries>(control<QChartView>(form, "Chart1"), "Chart1PieSeries1")), sexes);
+        QCOMPARE(
+            slicesOf(chartSeries<QPieSeries>(control<QChartView>(form, "Chart2"), "Chart2PieSeries1")), experience);
+        QCOMPARE(barsOf(chartSeries<QBarSeries>(control<QChartView>(form, "Chart3"), "Chart3BarSeries1")), bars);
         QCOMPARE(app.ws.read("dotazniky/dotazniky.csv"), summary);
     }
     QCOMPARE(QImage(app.ws.path("dotazniky/vekove_rozlozeni.png")), firstImage);
@@ -227,9 +234,10 @@ void TestChartsWindow::oneListenerAndRepeatedRuns()
     // A new listener is counted by the next run, in the same window.
     writeRecord(app.ws, 2, 'f', "25", 'n');
     QVERIFY(app.application->questionnaires().evaluate());
-    QCOMPARE(form.Chart1PieSeries1->slices().at(1)->label(), QStringLiteral("žena 50,00%"));
+    QCOMPARE(chartSeries<QPieSeries>(control<QChartView>(form, "Chart1"), "Chart1PieSeries1")->slices().at(1)->label(),
+        QStringLiteral("žena 50,00%"));
     bars[15] = 1;
-    QCOMPARE(barsOf(form.Chart3BarSeries1), bars);
+    QCOMPARE(barsOf(chartSeries<QBarSeries>(control<QChartView>(form, "Chart3"), "Chart3BarSeries1")), bars);
 }
 
 void TestChartsWindow::stopsWithoutWriting_data()
@@ -267,7 +275,8 @@ void TestChartsWindow::stopsWithoutWriting()
     QuestionnaireCharts &form = *forms.questionnaireCharts;
     QVERIFY(app.application->questionnaires().evaluate());
     form.hide();
-    const QVector<Slice> slices = slicesOf(form.Chart1PieSeries1);
+    const QVector<Slice> slices
+        = slicesOf(chartSeries<QPieSeries>(control<QChartView>(form, "Chart1"), "Chart1PieSeries1"));
     const QStringList kept { "dotazniky/dotazniky.csv", "dotazniky/pohlavi.png", "dotazniky/zkusenosti.png",
         "dotazniky/vekove_rozlozeni.png" };
     QMap<QString, QByteArray> before;
@@ -298,8 +307,10 @@ void TestChartsWindow::stopsWithoutWriting()
             before.remove("dotazniky/pohlavi.png");
         }
     }
-    const QVector<qreal> bars = barsOf(form.Chart3BarSeries1);
-    const QVector<Slice> experience = slicesOf(form.Chart2PieSeries1);
+    const QVector<qreal> bars
+        = barsOf(chartSeries<QBarSeries>(control<QChartView>(form, "Chart3"), "Chart3BarSeries1"));
+    const QVector<Slice> experience
+        = slicesOf(chartSeries<QPieSeries>(control<QChartView>(form, "Chart2"), "Chart2PieSeries1"));
 
     app.messages.clear();
     QVERIFY(!app.application->questionnaires().evaluate());
@@ -312,9 +323,10 @@ void TestChartsWindow::stopsWithoutWriting()
         QVERIFY2(ws.read(it.key()) == it.value(), qPrintable(it.key() + " changed"));
     // The open window never shows counts that did not reach the files.
     if (damage != "remove" && damage != "rmdir") {
-        QCOMPARE(slicesOf(form.Chart1PieSeries1), slices);
-        QCOMPARE(slicesOf(form.Chart2PieSeries1), experience);
-        QCOMPARE(barsOf(form.Chart3BarSeries1), bars);
+        QCOMPARE(slicesOf(chartSeries<QPieSeries>(control<QChartView>(form, "Chart1"), "Chart1PieSeries1")), slices);
+        QCOMPARE(
+            slicesOf(chartSeries<QPieSeries>(control<QChartView>(form, "Chart2"), "Chart2PieSeries1")), experience);
+        QCOMPARE(barsOf(chartSeries<QBarSeries>(control<QChartView>(form, "Chart3"), "Chart3BarSeries1")), bars);
     }
 }
 
@@ -345,11 +357,11 @@ void TestChartsWindow::pieMarksWhole()
     QVERIFY(app.application->questionnaires().evaluate());
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QCOMPARE(drawnMarks(form.Chart1), marks);
+    QCOMPARE(drawnMarks(control<QChartView>(form, "Chart1")), marks);
     QStringList experience = marks;
     experience.replaceInStrings("muž", "ano").replaceInStrings("žena", "ne");
     experience.sort();
-    QCOMPARE(drawnMarks(form.Chart2), experience);
+    QCOMPARE(drawnMarks(control<QChartView>(form, "Chart2")), experience);
 }
 
 void TestChartsWindow::imagesAsTheWindowShowsThem()
@@ -362,8 +374,10 @@ void TestChartsWindow::imagesAsTheWindowShowsThem()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     // Along the edges the images show what the window shows there, the button face.
-    const std::pair<QChartView *, QString> images[] = { { form.Chart1, "dotazniky/pohlavi.png" },
-        { form.Chart2, "dotazniky/zkusenosti.png" }, { form.Chart3, "dotazniky/vekove_rozlozeni.png" } };
+    const std::pair<QChartView *, QString> images[]
+        = { { control<QChartView>(form, "Chart1"), "dotazniky/pohlavi.png" },
+              { control<QChartView>(form, "Chart2"), "dotazniky/zkusenosti.png" },
+              { control<QChartView>(form, "Chart3"), "dotazniky/vekove_rozlozeni.png" } };
     for (const auto &[view, name] : images) {
         const QImage image(app.ws.path(name));
         const QImage shown = view->grab().toImage();
@@ -379,8 +393,11 @@ void TestChartsWindow::imagesAsTheWindowShowsThem()
     // The bar of age 20 (three listeners) is green to its edges: across it, halfway up, no pixel
     // is darker green than the blend of its own colour with the background.
     const QImage ages(app.ws.path("dotazniky/vekove_rozlozeni.png"));
-    QChart *chart = form.Chart3->chart();
-    const QPoint middle = chart->mapToPosition(QPointF(20 - 10, 1.5), form.Chart3BarSeries1).toPoint();
+    QChart *chart = control<QChartView>(form, "Chart3")->chart();
+    const QPoint middle = chart
+                              ->mapToPosition(QPointF(20 - 10, 1.5),
+                                  chartSeries<QBarSeries>(control<QChartView>(form, "Chart3"), "Chart3BarSeries1"))
+                              .toPoint();
     int green = 0;
     for (int x = middle.x() - 12; x <= middle.x() + 12; ++x) {
         const QColor pixel = ages.pixelColor(x, middle.y());

@@ -4,8 +4,9 @@
 #include "appfixture.h"
 #include "expectedorders.h"
 #include "platform/widgets/stringgrid.h"
-#include "ui/preparationwindow.h"
+#include "support/control.h"
 #include "ui/orderreview.h"
+#include "ui/preparationwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,7 +51,7 @@ void verifyGridMatchesFile(OrderReview &review, const TempWorkspace &ws)
 {
     const Expected<OrderData> stored = readOrderFile(ws.path("vzorky1/data"));
     QVERIFY2(stored.ok(), qPrintable(stored.message()));
-    const StringGrid *grid = review.StringGrid1;
+    const StringGrid *grid = control<StringGrid>(review, "StringGrid1");
     QCOMPARE(grid->rows(), stored->repetitionCount + 1);
     QCOMPARE(grid->colCount(), 6);
     for (int k = 1; k <= 5; ++k)
@@ -110,14 +111,14 @@ void TestPreparationWindows::openingFillsTheGrid()
     Windows &forms = app.start();
     PreparationWindow &prep = *forms.preparationWindow;
 
-    forms.mainWindow->Button2->click();
+    control<QPushButton>(forms.mainWindow, "Button2")->click();
 
     QVERIFY(prep.isVisible());
     QCOMPARE(prep.windowModality(), Qt::ApplicationModal);
     QCOMPARE(prep.size(), QSize(499, 534));
-    QCOMPARE(prep.Button2->isEnabled(), ready);
-    QCOMPARE(prep.Edit1->text(), QStringLiteral("3"));
-    StringGrid *grid = prep.StringGrid1;
+    QCOMPARE(control<QPushButton>(prep, "Button2")->isEnabled(), ready);
+    QCOMPARE(control<QLineEdit>(prep, "Edit1")->text(), QStringLiteral("3"));
+    StringGrid *grid = control<StringGrid>(prep, "StringGrid1");
     QCOMPARE(grid->rows(), 43);
     QCOMPARE(grid->colCount(), 3);
     QCOMPARE(grid->cell(1, 0), QStringLiteral("soubory"));
@@ -154,7 +155,7 @@ void TestPreparationWindows::headingRowsSkyBlue()
     PreparationWindow &prep = *forms.preparationWindow;
     app.application->preparation().open();
     QVERIFY(QTest::qWaitForWindowExposed(&prep));
-    StringGrid *grid = prep.StringGrid1;
+    StringGrid *grid = control<StringGrid>(prep, "StringGrid1");
     const QColor skyBlue(166, 202, 240);
     auto centre = [grid](int column, int row) {
         const QRect rect = grid->visualRect(grid->model()->index(row - 1, column));
@@ -176,9 +177,9 @@ void TestPreparationWindows::prepareShowsReviewAndStoredData()
     PreparationWindow &prep = *forms.preparationWindow;
     OrderReview &review = *forms.orderReview;
     app.application->preparation().open();
-    prep.Edit1->setText("4");
+    control<QLineEdit>(prep, "Edit1")->setText("4");
 
-    prep.Button1->click();
+    control<QPushButton>(prep, "Button1")->click();
 
     QCOMPARE(app.messages.all, QStringList());
     QCOMPARE(app.ws.read("vzorky1/data"), expectedOrderFile(4, 777));
@@ -188,37 +189,37 @@ void TestPreparationWindows::prepareShowsReviewAndStoredData()
         QCOMPARE(app.ws.read(folder + "vzorek_3.wav"), QStringLiteral("%1/take3.WAV").arg(set).toUtf8());
         QCOMPARE(app.ws.read(folder + "reference.wav"), QStringLiteral("%1/take6.wav").arg(set).toUtf8());
     }
-    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("OK - opakování testu: 4"));
+    QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("OK - opakování testu: 4"));
     QVERIFY(app.session.testDataReady);
-    QVERIFY(prep.Button2->isEnabled());
+    QVERIFY(control<QPushButton>(prep, "Button2")->isEnabled());
     QVERIFY(review.isVisible());
     QCOMPARE(review.windowModality(), Qt::ApplicationModal);
     QCOMPARE(review.size(), QSize(319, 351));
-    QCOMPARE(review.Label1->text(), QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
-    QCOMPARE(review.Edit1->text(), QStringLiteral("4"));
+    QCOMPARE(control<QLabel>(review, "Label1")->text(), QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
+    QCOMPARE(control<QLineEdit>(review, "Edit1")->text(), QStringLiteral("4"));
     verifyGridMatchesFile(review, app.ws);
-    QCOMPARE(review.StringGrid1->cell(0, 4), QStringLiteral("test 4"));
-    QCOMPARE(review.StringGrid1->cell(5, 1), QStringLiteral("5"));
+    QCOMPARE(control<StringGrid>(review, "StringGrid1")->cell(0, 4), QStringLiteral("test 4"));
+    QCOMPARE(control<StringGrid>(review, "StringGrid1")->cell(5, 1), QStringLiteral("5"));
     QStringList shown;
     for (int r = 1; r <= 4; ++r) {
         for (int k = 1; k <= 5; ++k)
-            shown << review.StringGrid1->cell(k, r);
+            shown << control<StringGrid>(review, "StringGrid1")->cell(k, r);
     }
 
-    review.Button1->click(); // Ok
+    control<QPushButton>(review, "Button1")->click(); // Ok
     QVERIFY(!review.isVisible());
     QVERIFY(!prep.isVisible());
 
-    forms.mainWindow->Button2->click();
-    prep.Button2->click(); // Aktuální data
+    control<QPushButton>(forms.mainWindow, "Button2")->click();
+    control<QPushButton>(prep, "Button2")->click(); // Aktuální data
     QVERIFY(review.isVisible());
     QVERIFY(prep.isVisible());
-    QCOMPARE(review.Label1->text(), QStringLiteral("Aktuální data:"));
-    QCOMPARE(review.Edit1->text(), QStringLiteral("4"));
+    QCOMPARE(control<QLabel>(review, "Label1")->text(), QStringLiteral("Aktuální data:"));
+    QCOMPARE(control<QLineEdit>(review, "Edit1")->text(), QStringLiteral("4"));
     QStringList stored;
     for (int r = 1; r <= 4; ++r) {
         for (int k = 1; k <= 5; ++k)
-            stored << review.StringGrid1->cell(k, r);
+            stored << control<StringGrid>(review, "StringGrid1")->cell(k, r);
     }
     QCOMPARE(stored, shown);
     QCOMPARE(app.messages.all, QStringList());
@@ -245,9 +246,9 @@ void TestPreparationWindows::countRefused()
     PreparationWindow &prep = *forms.preparationWindow;
     app.application->preparation().open();
     const QMap<QString, QByteArray> before = setContents(app.ws);
-    prep.Edit1->setText(text);
+    control<QLineEdit>(prep, "Edit1")->setText(text);
 
-    prep.Button1->click();
+    control<QPushButton>(prep, "Button1")->click();
 
     if (generalError) {
         QCOMPARE(app.messages.informed, QStringList());
@@ -262,7 +263,7 @@ void TestPreparationWindows::countRefused()
     QVERIFY(!app.ws.exists("vzorky1/data"));
     QVERIFY(!forms.orderReview->isVisible());
     QVERIFY(prep.isVisible());
-    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("NEPŘIPRAVENA"));
+    QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("NEPŘIPRAVENA"));
 }
 
 void TestPreparationWindows::assignmentRefused()
@@ -273,9 +274,9 @@ void TestPreparationWindows::assignmentRefused()
     PreparationWindow &prep = *forms.preparationWindow;
     app.application->preparation().open();
     const QMap<QString, QByteArray> before = setContents(app.ws);
-    prep.StringGrid1->setCell(2, 17, "vzorek_3"); // set 3, second file row: "vzorek_3" twice
+    control<StringGrid>(prep, "StringGrid1")->setCell(2, 17, "vzorek_3"); // set 3, second file row: "vzorek_3" twice
 
-    prep.Button1->click();
+    control<QPushButton>(prep, "Button1")->click();
 
     QCOMPARE(app.messages.errors, QStringList());
     QCOMPARE(app.messages.informed.size(), 1);
@@ -283,8 +284,9 @@ void TestPreparationWindows::assignmentRefused()
     QCOMPARE(setContents(app.ws), before);
     QVERIFY(!app.ws.exists("vzorky1/data"));
     QVERIFY(!forms.orderReview->isVisible());
-    QCOMPARE(prep.StringGrid1->cell(2, 17), QStringLiteral("vzorek_3")); // the operator's choice stays to be corrected
-    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("NEPŘIPRAVENA"));
+    QCOMPARE(control<StringGrid>(prep, "StringGrid1")->cell(2, 17),
+        QStringLiteral("vzorek_3")); // the operator's choice stays to be corrected
+    QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("NEPŘIPRAVENA"));
     QVERIFY(!app.session.testDataReady);
 }
 
@@ -302,21 +304,22 @@ void TestPreparationWindows::failedRenameLeavesDataNotReady()
     app.ws.mkdir("vzorky4/vzorek_5.wav");
     PreparationWindow &prep = *forms.preparationWindow;
     app.application->preparation().open();
-    QVERIFY(prep.Button2->isEnabled());
+    QVERIFY(control<QPushButton>(prep, "Button2")->isEnabled());
 
-    prep.Button1->click();
+    control<QPushButton>(prep, "Button1")->click();
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
     const QString &message = app.messages.errors[0];
     QVERIFY2(message.contains("vzorky4: nahrávku „take5.wav“ nelze přejmenovat na „vzorek_5.wav“"), qPrintable(message));
     QVERIFY2(message.contains("vzorky4: sada zůstala beze změny."), qPrintable(message));
-    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("NEPŘIPRAVENA"));
+    QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("NEPŘIPRAVENA"));
     QVERIFY(!app.session.testDataReady);
-    QVERIFY(!prep.Button2->isEnabled());
+    QVERIFY(!control<QPushButton>(prep, "Button2")->isEnabled());
     QVERIFY(!forms.orderReview->isVisible());
     QVERIFY(prep.isVisible());
-    QCOMPARE(prep.StringGrid1->cell(1, 23), QStringLiteral("Take1.wav")); // the grid shows the folders as they are
+    QCOMPARE(control<StringGrid>(prep, "StringGrid1")->cell(1, 23),
+        QStringLiteral("Take1.wav")); // the grid shows the folders as they are
     QCOMPARE(app.ws.read("vzorky4/take5.wav"), QByteArray("take5.wav"));
 }
 
@@ -333,28 +336,28 @@ void TestPreparationWindows::failedRenameWithDataReadyShowsReview()
     // data stay complete.
     const QStringList rotated{"vzorek_1", "vzorek_2", "vzorek_3", "vzorek_4", "vzorek_5", "reference"};
     for (int i = 0; i < 6; ++i)
-        prep.StringGrid1->setCell(2, 9 + i, rotated[i]);
+        control<StringGrid>(prep, "StringGrid1")->setCell(2, 9 + i, rotated[i]);
     int calls = 0;
     app.application->preparation().setRenameFunction([&](const QString &from, const QString &to) {
         return ++calls == 7 ? QStringLiteral("Simulovaná chyba") : renameWithoutReplacing(from, to);
     });
-    prep.Edit1->setText("5");
+    control<QLineEdit>(prep, "Edit1")->setText("5");
 
-    prep.Button1->click();
+    control<QPushButton>(prep, "Button1")->click();
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors[0].contains("vzorky2: sada zůstala beze změny."), qPrintable(app.messages.errors[0]));
     QVERIFY(app.session.testDataReady);
-    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("OK - opakování testu: 5"));
+    QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("OK - opakování testu: 5"));
     QCOMPARE(app.ws.read("vzorky1/data"), expectedOrderFile(5, 4242));
     // The orders now in force are shown for review, over the preparation window.
     QVERIFY(review.isVisible());
     QVERIFY(prep.isVisible());
-    QCOMPARE(review.Label1->text(), QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
-    QCOMPARE(review.Edit1->text(), QStringLiteral("5"));
+    QCOMPARE(control<QLabel>(review, "Label1")->text(), QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
+    QCOMPARE(control<QLineEdit>(review, "Edit1")->text(), QStringLiteral("5"));
     verifyGridMatchesFile(review, app.ws);
-    review.Button1->click();
+    control<QPushButton>(review, "Button1")->click();
     QVERIFY(!review.isVisible());
     QVERIFY(!prep.isVisible());
 }
@@ -367,7 +370,7 @@ void TestPreparationWindows::reviewRefusesCloseRequests()
     PreparationWindow &prep = *forms.preparationWindow;
     OrderReview &review = *forms.orderReview;
     app.application->preparation().open();
-    prep.Button1->click();
+    control<QPushButton>(prep, "Button1")->click();
     QVERIFY(review.isVisible());
     QVERIFY(!(review.windowFlags() & Qt::WindowCloseButtonHint));
 
@@ -375,18 +378,18 @@ void TestPreparationWindows::reviewRefusesCloseRequests()
     QVERIFY(!review.windowHandle()->close());
     QVERIFY(review.isVisible());
     QVERIFY(prep.isVisible());
-    review.Button1->click(); // Ok
+    control<QPushButton>(review, "Button1")->click(); // Ok
     QVERIFY(!review.isVisible());
     QVERIFY(!prep.isVisible());
 
     // The same over "Aktuální data".
-    forms.mainWindow->Button2->click();
-    prep.Button2->click();
+    control<QPushButton>(forms.mainWindow, "Button2")->click();
+    control<QPushButton>(prep, "Button2")->click();
     QVERIFY(review.isVisible());
     QVERIFY(!review.windowHandle()->close());
     QVERIFY(review.isVisible());
     QVERIFY(prep.isVisible());
-    review.Button1->click();
+    control<QPushButton>(review, "Button1")->click();
     QVERIFY(!review.isVisible());
     QVERIFY(!prep.isVisible());
     QCOMPARE(app.messages.all, QStringList());
@@ -412,13 +415,13 @@ void TestPreparationWindows::interruptedRenamesOffered()
     app.application->preparation().setRenameFunction([&](const QString &from, const QString &to) {
         return ++calls > 8 ? QStringLiteral("Výpadek napájení") : renameWithoutReplacing(from, to);
     });
-    prep.Button1->click();
+    control<QPushButton>(prep, "Button1")->click();
     app.application->preparation().setRenameFunction(renameWithoutReplacing);
     prep.close();
     app.messages.clear();
     app.messages.answer = restore;
 
-    forms.mainWindow->Button2->click(); // the next opening
+    control<QPushButton>(forms.mainWindow, "Button2")->click(); // the next opening
 
     QCOMPARE(app.messages.asked.size(), 1);
     const QString &question = app.messages.asked[0];
@@ -433,7 +436,7 @@ void TestPreparationWindows::interruptedRenamesOffered()
         : QStringList{"vzorek_1.wav", "vzorek_2.wav", "", "", "", ""};
     QStringList shown;
     for (int row = 2; row <= 7; ++row)
-        shown << prep.StringGrid1->cell(1, row);
+        shown << control<StringGrid>(prep, "StringGrid1")->cell(1, row);
     QCOMPARE(shown, expected);
     if (restore)
         QCOMPARE(app.ws.read("vzorky1/take4.wav"), QByteArray("1/take4.wav"));
@@ -463,30 +466,31 @@ void TestPreparationWindows::generateAgain()
     PreparationWindow &prep = *forms.preparationWindow;
     OrderReview &review = *forms.orderReview;
     app.application->preparation().open();
-    prep.Button1->click();
+    control<QPushButton>(prep, "Button1")->click();
     QVERIFY(review.isVisible());
-    const QString styleBefore = forms.mainWindow->Label2->styleSheet();
+    const QString styleBefore = control<QLabel>(forms.mainWindow, "Label2")->styleSheet();
     const QByteArray fileBefore = app.ws.read("vzorky1/data");
     const QMap<QString, QByteArray> setsBefore = setContents(app.ws);
     app.clock.tick = 2000;
 
-    review.Edit1->setText(text);
-    review.Button2->click();
+    control<QLineEdit>(review, "Edit1")->setText(text);
+    control<QPushButton>(review, "Button2")->click();
 
     QVERIFY(review.isVisible());
     QVERIFY(prep.isVisible());
-    QCOMPARE(review.Label1->text(), QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
-    QCOMPARE(forms.mainWindow->Label2->styleSheet(), styleBefore);
+    QCOMPARE(control<QLabel>(review, "Label1")->text(), QStringLiteral("Vzorky připraveny, generovaná pořadí:"));
+    QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->styleSheet(), styleBefore);
     if (count == 0) {
         QCOMPARE(app.messages.all.size(), 1);
         QCOMPARE(app.ws.read("vzorky1/data"), fileBefore);
-        QCOMPARE(review.StringGrid1->rows(), 4);
-        QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("OK - opakování testu: 3"));
+        QCOMPARE(control<StringGrid>(review, "StringGrid1")->rows(), 4);
+        QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("OK - opakování testu: 3"));
     } else {
         QCOMPARE(app.messages.all, QStringList());
         QCOMPARE(app.ws.read("vzorky1/data"), expectedOrderFile(count, 2000));
-        QCOMPARE(review.StringGrid1->rows(), count + 1);
-        QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("OK - opakování testu: %1").arg(count));
+        QCOMPARE(control<StringGrid>(review, "StringGrid1")->rows(), count + 1);
+        QCOMPARE(
+            control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("OK - opakování testu: %1").arg(count));
     }
     verifyGridMatchesFile(review, app.ws);
     QMap<QString, QByteArray> setsAfter = setContents(app.ws);
@@ -504,25 +508,25 @@ void TestPreparationWindows::generateAgainCannotWrite()
     PreparationWindow &prep = *forms.preparationWindow;
     OrderReview &review = *forms.orderReview;
     app.application->preparation().open();
-    prep.Button1->click();
+    control<QPushButton>(prep, "Button1")->click();
     QVERIFY(review.isVisible());
     QStringList gridBefore;
     for (int k = 1; k <= 5; ++k)
-        gridBefore << review.StringGrid1->cell(k, 3);
+        gridBefore << control<StringGrid>(review, "StringGrid1")->cell(k, 3);
     QVERIFY(QDir(app.ws.root()).rename("vzorky1", "vzorky1-jinde"));
 
-    review.Edit1->setText("7");
-    review.Button2->click();
+    control<QLineEdit>(review, "Edit1")->setText("7");
+    control<QPushButton>(review, "Button2")->click();
 
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors[0].contains("nelze vytvořit"), qPrintable(app.messages.errors[0]));
     QVERIFY(!app.ws.exists("vzorky1"));
-    QCOMPARE(review.StringGrid1->rows(), 4);
+    QCOMPARE(control<StringGrid>(review, "StringGrid1")->rows(), 4);
     QStringList gridAfter;
     for (int k = 1; k <= 5; ++k)
-        gridAfter << review.StringGrid1->cell(k, 3);
+        gridAfter << control<StringGrid>(review, "StringGrid1")->cell(k, 3);
     QCOMPARE(gridAfter, gridBefore);
-    QCOMPARE(forms.mainWindow->Label2->text(), QStringLiteral("OK - opakování testu: 3"));
+    QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("OK - opakování testu: 3"));
 }
 
 void TestPreparationWindows::storedDataUnreadable_data()
@@ -555,9 +559,9 @@ void TestPreparationWindows::storedDataUnreadable()
         app.ws.write("vzorky1/data", data);
     PreparationWindow &prep = *forms.preparationWindow;
     app.application->preparation().open();
-    QVERIFY(prep.Button2->isEnabled());
+    QVERIFY(control<QPushButton>(prep, "Button2")->isEnabled());
 
-    prep.Button2->click();
+    control<QPushButton>(prep, "Button2")->click();
 
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);

@@ -1,13 +1,14 @@
 // The rating screen: which recording each button plays, slider texts and steps, the playback
 // indicators, the rows written per repetition, the end of a test, and file errors.
 
-#include "sessionfixture.h"
 #include "core/workspace/numbers.h"
+#include "sessionfixture.h"
+#include "support/control.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
-#include <QTimer>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -61,39 +62,42 @@ void TestRatingScreen::layout()
     QCOMPARE(form.windowModality(), Qt::ApplicationModal);
     QCOMPARE(form.size(), QSize(689, 507));
     QCOMPARE(form.windowTitle(), QStringLiteral("Test"));
-    QCOMPARE(form.Button1->text(), QStringLiteral("Reference"));
-    QCOMPARE(form.Button1->geometry(), QRect(16, 16, 656, 41));
-    QCOMPARE(form.Button4->text(), QStringLiteral("Vzorek 3"));
-    QCOMPARE(form.Button6->geometry(), QRect(560, 96, 112, 41));
-    QCOMPARE(form.Button7->geometry(), QRect(288, 456, 112, 41));
-    QCOMPARE(form.Button7->text(), QStringLiteral("Další test"));
-    QCOMPARE(form.Label4->pos(), QPoint(624, 482));
-    QCOMPARE(form.Label4->text(), QStringLiteral("1/2"));
-    QCOMPARE(form.TrackBar3->geometry(), QRect(328, 160, 25, 228));
-    QCOMPARE(form.Edit5->geometry(), QRect(592, 400, 33, 25));
-    QVERIFY(form.Edit1->isReadOnly());
-    QCOMPARE(form.Label1->text(), QStringLiteral("Odlišné"));
-    QCOMPARE(form.Label2->text(), QStringLiteral("Stejné"));
-    QCOMPARE(form.Label3->text(), QString(131, QLatin1Char('_')));
-    for (QLabel *label : { form.Label5, form.Label6, form.Label7, form.Label8, form.Label9 }) {
+    QCOMPARE(control<QPushButton>(form, "Button1")->text(), QStringLiteral("Reference"));
+    QCOMPARE(control<QPushButton>(form, "Button1")->geometry(), QRect(16, 16, 656, 41));
+    QCOMPARE(control<QPushButton>(form, "Button4")->text(), QStringLiteral("Vzorek 3"));
+    QCOMPARE(control<QPushButton>(form, "Button6")->geometry(), QRect(560, 96, 112, 41));
+    QCOMPARE(control<QPushButton>(form, "Button7")->geometry(), QRect(288, 456, 112, 41));
+    QCOMPARE(control<QPushButton>(form, "Button7")->text(), QStringLiteral("Další test"));
+    QCOMPARE(control<QLabel>(form, "Label4")->pos(), QPoint(624, 482));
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("1/2"));
+    QCOMPARE(control<TrackBar>(form, "TrackBar3")->geometry(), QRect(328, 160, 25, 228));
+    QCOMPARE(control<QLineEdit>(form, "Edit5")->geometry(), QRect(592, 400, 33, 25));
+    QVERIFY(control<QLineEdit>(form, "Edit1")->isReadOnly());
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Odlišné"));
+    QCOMPARE(control<QLabel>(form, "Label2")->text(), QStringLiteral("Stejné"));
+    QCOMPARE(control<QLabel>(form, "Label3")->text(), QString(131, QLatin1Char('_')));
+    for (QLabel *label : { control<QLabel>(form, "Label5"), control<QLabel>(form, "Label6"),
+             control<QLabel>(form, "Label7"), control<QLabel>(form, "Label8"), control<QLabel>(form, "Label9") }) {
         QVERIFY(!label->isVisible());
         QCOMPARE(label->y(), 138); // just below the sample buttons
     }
-    for (QLabel *image : { form.Image1, form.Image2, form.Image3, form.Image4, form.Image5 })
+    for (QLabel *image : { control<QLabel>(form, "Image1"), control<QLabel>(form, "Image2"),
+             control<QLabel>(form, "Image3"), control<QLabel>(form, "Image4"), control<QLabel>(form, "Image5") })
         QVERIFY(!image->isVisible());
-    QVERIFY(!form.Timer1->isActive());
-    QCOMPARE(form.Timer1->interval(), 2500);
-    QVERIFY(form.Timer1->isSingleShot());
+    QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
+    QCOMPARE(control<QTimer>(form, "Timer1")->interval(), 2500);
+    QVERIFY(control<QTimer>(form, "Timer1")->isSingleShot());
     // 5,0 ("Odlišné") at the top, 1,0 ("Stejné") at the bottom: a click above the handle moves
     // the rating up, below it down, wherever the style puts the groove.
     bool groove = false;
-    for (int x = 0; x < form.TrackBar1->width(); ++x) {
-        form.TrackBar1->setValue(30);
-        QTest::mouseClick(form.TrackBar1, Qt::LeftButton, {}, QPoint(x, 4));
-        const int top = form.TrackBar1->value();
-        form.TrackBar1->setValue(30);
-        QTest::mouseClick(form.TrackBar1, Qt::LeftButton, {}, QPoint(x, form.TrackBar1->height() - 5));
-        const int bottom = form.TrackBar1->value();
+    for (int x = 0; x < control<TrackBar>(form, "TrackBar1")->width(); ++x) {
+        control<TrackBar>(form, "TrackBar1")->setValue(30);
+        QTest::mouseClick(control<TrackBar>(form, "TrackBar1"), Qt::LeftButton, {}, QPoint(x, 4));
+        const int top = control<TrackBar>(form, "TrackBar1")->value();
+        control<TrackBar>(form, "TrackBar1")->setValue(30);
+        QTest::mouseClick(control<TrackBar>(form, "TrackBar1"), Qt::LeftButton, {},
+            QPoint(x, control<TrackBar>(form, "TrackBar1")->height() - 5));
+        const int bottom = control<TrackBar>(form, "TrackBar1")->value();
         QVERIFY(top >= 30 && bottom <= 30);
         groove = groove || (top > 30 && bottom < 30);
     }
@@ -114,28 +118,28 @@ void TestRatingScreen::presentationOrderMapping()
     QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
     app.confirm();
 
-    QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("2/3"));
     QCOMPARE(app.positionLabels(), QStringList({ "3", "1", "5", "2", "4" }));
-    form.Button2->click(); // "Vzorek 1"
+    control<QPushButton>(form, "Button2")->click(); // "Vzorek 1"
     QCOMPARE(app.sound.played.last(), app.ws.path("vzorky1/vzorek_3.wav"));
-    form.Button6->click(); // "Vzorek 5"
+    control<QPushButton>(form, "Button6")->click(); // "Vzorek 5"
     QCOMPARE(app.sound.played.last(), app.ws.path("vzorky1/vzorek_4.wav"));
-    form.Button1->click();
+    control<QPushButton>(form, "Button1")->click();
     QCOMPARE(app.sound.played.last(), app.ws.path("vzorky1/reference.wav"));
 
-    form.TrackBar1->setValue(35);
-    QCOMPARE(form.Edit1->text(), QStringLiteral("3,5"));
+    control<TrackBar>(form, "TrackBar1")->setValue(35);
+    QCOMPARE(control<QLineEdit>(form, "Edit1")->text(), QStringLiteral("3,5"));
     app.pause();
-    form.Button7->click();
+    control<QPushButton>(form, "Button7")->click();
     QCOMPARE(app.ws.read("test - 1a.csv"),
         kHeader
             + "1,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"
               "2,\"1,0\",\"1,0\",\"3,5\",\"1,0\",\"1,0\",\r\n");
     // The next repetition starts from the bottom, in its own order, and is the last one.
-    QCOMPARE(form.TrackBar1->value(), 10);
-    QCOMPARE(form.Edit1->text(), QStringLiteral("1,0"));
-    QCOMPARE(form.Label4->text(), QStringLiteral("3/3"));
-    QCOMPARE(form.Button7->text(), QStringLiteral("Uložit a ukončit"));
+    QCOMPARE(control<TrackBar>(form, "TrackBar1")->value(), 10);
+    QCOMPARE(control<QLineEdit>(form, "Edit1")->text(), QStringLiteral("1,0"));
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("3/3"));
+    QCOMPARE(control<QPushButton>(form, "Button7")->text(), QStringLiteral("Uložit a ukončit"));
     QVERIFY(app.messages.all.isEmpty());
 }
 
@@ -162,9 +166,9 @@ void TestRatingScreen::entriesThatAreNoSampleSoundTheAlert()
     app.testButton(1)->click();
     app.confirm();
     app.sound.played.clear();
-    app.rating().Button3->click(); // position 2
+    control<QPushButton>(app.rating(), "Button3")->click(); // position 2
     QCOMPARE(app.sound.played, QStringList { "<alert>" });
-    QVERIFY(app.rating().Image2->isVisible());
+    QVERIFY(control<QLabel>(app.rating(), "Image2")->isVisible());
 }
 
 void TestRatingScreen::sliderTexts_data()
@@ -228,30 +232,30 @@ void TestRatingScreen::indicatorsHiddenBySingleTick()
     app.startAndAnswer();
     app.testButton(1)->click();
     RatingScreen &form = app.rating();
-    form.Button1->click();
-    QVERIFY(form.Image3->isVisible());
-    QVERIFY(form.Timer1->isActive());
+    control<QPushButton>(form, "Button1")->click();
+    QVERIFY(control<QLabel>(form, "Image3")->isVisible());
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive());
     QTest::qWait(300);
-    const int remaining = form.Timer1->remainingTime();
-    form.Button3->click(); // "Vzorek 2" while the timer runs: it is not started anew
-    QVERIFY(form.Image2->isVisible());
-    QVERIFY(form.Image3->isVisible());
-    QVERIFY(form.Timer1->remainingTime() <= remaining);
+    const int remaining = control<QTimer>(form, "Timer1")->remainingTime();
+    control<QPushButton>(form, "Button3")->click(); // "Vzorek 2" while the timer runs: it is not started anew
+    QVERIFY(control<QLabel>(form, "Image2")->isVisible());
+    QVERIFY(control<QLabel>(form, "Image3")->isVisible());
+    QVERIFY(control<QTimer>(form, "Timer1")->remainingTime() <= remaining);
     QCOMPARE(
         app.sound.played, QStringList({ app.ws.path("vzorky1/reference.wav"), app.ws.path("vzorky1/vzorek_2.wav") }));
 
     // The one tick, 2500 ms after the first press, hides both.
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Image3->isVisible(), 5000);
-    QVERIFY(!form.Image2->isVisible());
-    QVERIFY(!form.Timer1->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!control<QLabel>(form, "Image3")->isVisible(), 5000);
+    QVERIFY(!control<QLabel>(form, "Image2")->isVisible());
+    QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
 
     // A press after the tick starts the timer again, and the handler of the tick hides it.
-    form.Button4->click();
-    QVERIFY(form.Image3->isVisible());
-    QVERIFY(form.Timer1->isActive());
+    control<QPushButton>(form, "Button4")->click();
+    QVERIFY(control<QLabel>(form, "Image3")->isVisible());
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive());
     form.hideIndicators();
-    QVERIFY(!form.Image3->isVisible());
-    QVERIFY(!form.Timer1->isActive());
+    QVERIFY(!control<QLabel>(form, "Image3")->isVisible());
+    QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
 }
 
 void TestRatingScreen::singleRepetitionCompletesAtOnce()
@@ -260,8 +264,8 @@ void TestRatingScreen::singleRepetitionCompletesAtOnce()
     app.startAndAnswer();
     app.testButton(1)->click();
     RatingScreen &form = app.rating();
-    QCOMPARE(form.Button7->text(), QStringLiteral("Uložit a ukončit"));
-    QCOMPARE(form.Label4->text(), QStringLiteral("1/1"));
+    QCOMPARE(control<QPushButton>(form, "Button7")->text(), QStringLiteral("Uložit a ukončit"));
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("1/1"));
     app.confirm({ 10, 20, 30, 40, 50 });
 
     QCOMPARE(app.messages.all, QStringList { "Testování bylo úspěšně dokončeno." });
@@ -337,7 +341,7 @@ void TestRatingScreen::restartAfterEarlyCloseStartsFreshFile()
     app.testButton(1)->click();
     app.confirm({ 50, 50, 50, 50, 50 });
     app.confirm({ 40, 40, 40, 40, 40 });
-    QCOMPARE(app.rating().Label4->text(), QStringLiteral("3/3"));
+    QCOMPARE(control<QLabel>(app.rating(), "Label4")->text(), QStringLiteral("3/3"));
     app.rating().close(); // the close box: the attempt is abandoned
     QVERIFY(!app.rating().isVisible());
     QVERIFY(!app.session.testDone[0]);
@@ -347,11 +351,11 @@ void TestRatingScreen::restartAfterEarlyCloseStartsFreshFile()
     app.testButton(1)->click();
     RatingScreen &form = app.rating();
     QVERIFY(form.isVisible());
-    QCOMPARE(form.Label4->text(), QStringLiteral("1/3"));
-    QCOMPARE(form.Button7->text(), QStringLiteral("Další test"));
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("1/3"));
+    QCOMPARE(control<QPushButton>(form, "Button7")->text(), QStringLiteral("Další test"));
     QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
-    QCOMPARE(form.TrackBar1->value(), 10);
-    QCOMPARE(form.Edit1->text(), QStringLiteral("1,0"));
+    QCOMPARE(control<TrackBar>(form, "TrackBar1")->value(), 10);
+    QCOMPARE(control<QLineEdit>(form, "Edit1")->text(), QStringLiteral("1,0"));
     QCOMPARE(app.ws.read("test - 1a.csv"), kHeader);
 
     app.confirm({ 20, 10, 10, 10, 10 });
@@ -392,13 +396,13 @@ void TestRatingScreen::rowWriteErrorKeepsRepetitionForRetry()
     QVERIFY(app.messages.informed.isEmpty());
     QCOMPARE(app.ws.read("test - 1a.csv"), firstRow);
     // The repetition is still on screen with its ratings.
-    QCOMPARE(app.rating().Label4->text(), QStringLiteral("2/3"));
-    QCOMPARE(app.rating().Edit1->text(), QStringLiteral("4,5"));
+    QCOMPARE(control<QLabel>(app.rating(), "Label4")->text(), QStringLiteral("2/3"));
+    QCOMPARE(control<QLineEdit>(app.rating(), "Edit1")->text(), QStringLiteral("4,5"));
 
     // Confirmed again once the file can grow: the row is there once, whole.
-    app.rating().Button7->click();
+    control<QPushButton>(app.rating(), "Button7")->click();
     QCOMPARE(app.ws.read("test - 1a.csv"), firstRow + "2,\"4,5\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n");
-    QCOMPARE(app.rating().Label4->text(), QStringLiteral("3/3"));
+    QCOMPARE(control<QLabel>(app.rating(), "Label4")->text(), QStringLiteral("3/3"));
 #endif
 }
 
@@ -419,11 +423,11 @@ void TestRatingScreen::nextFileCreationErrorKeepsTestOpen()
     QVERIFY(!app.testButton(1)->hasGlyph());
     QVERIFY(!app.testButton(2)->isEnabled());
     QCOMPARE(app.ws.read("test - 1a.csv"), kHeader + "1,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n");
-    QCOMPARE(app.rating().Edit5->text(), QStringLiteral("2,7"));
+    QCOMPARE(control<QLineEdit>(app.rating(), "Edit5")->text(), QStringLiteral("2,7"));
 
     QVERIFY(QDir(app.ws.path("test - 1b.csv")).removeRecursively());
     app.messages.clear();
-    app.rating().Button7->click();
+    control<QPushButton>(app.rating(), "Button7")->click();
     QCOMPARE(app.messages.all, QStringList { "Testování bylo úspěšně dokončeno." });
     QCOMPARE(app.ws.read("test - 1a.csv"),
         kHeader
@@ -487,13 +491,13 @@ void TestRatingScreen::confirmationsTooCloseTogether()
     app.confirm({ 30, 10, 10, 10, 10 });
     for (int i = 1; i < clicks; ++i) {
         app.clock.tick += interval;
-        form.Button7->click();
+        control<QPushButton>(form, "Button7")->click();
     }
 
     const QByteArrayList lines = app.ws.read("test - 1a.csv").split('\n');
     QCOMPARE(lines.size() - 2, rows); // the header, the rows, and the empty text after the last line end
     QVERIFY(lines[1].startsWith("1,\"3,0\","));
-    QCOMPARE(form.Label4->text(), counter);
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), counter);
     QVERIFY(form.isVisible());
     QVERIFY(!app.session.testDone[0]);
     QVERIFY(app.messages.all.isEmpty());
@@ -507,19 +511,19 @@ void TestRatingScreen::focusLeavesConfirmButton()
     RatingScreen &form = app.rating();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     app.pause();
-    QTest::mouseClick(form.Button7, Qt::LeftButton);
-    QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
-    QCOMPARE(form.focusWidget(), form.Button2);
+    QTest::mouseClick(control<QPushButton>(form, "Button7"), Qt::LeftButton);
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("2/3"));
+    QCOMPARE(form.focusWidget(), control<QPushButton>(form, "Button2"));
     // The second click of a double-click is ignored and leaves the focus where it is.
     app.clock.tick += 150;
-    QTest::mouseClick(form.Button7, Qt::LeftButton);
-    QCOMPARE(form.focusWidget(), form.Button2);
+    QTest::mouseClick(control<QPushButton>(form, "Button7"), Qt::LeftButton);
+    QCOMPARE(form.focusWidget(), control<QPushButton>(form, "Button2"));
 
     // A stray Space well after the clicks lands on "Vzorek 1": it plays, and stores nothing.
     app.pause();
     QTest::keyClick(form.focusWidget(), Qt::Key_Space);
     QCOMPARE(app.sound.played.last(), app.ws.path("vzorky1/vzorek_1.wav"));
-    QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("2/3"));
     QCOMPARE(app.ws.read("test - 1a.csv"), kHeader + "1,\"1,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n");
 }
 
@@ -539,7 +543,7 @@ void TestRatingScreen::wheelOnlyOnFocusedSlider()
     app.testButton(1)->click();
     RatingScreen &form = app.rating();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Button2->setFocus();
+    control<QPushButton>(form, "Button2")->setFocus();
     // Scrolling across the window passes over every slider: none changes.
     for (int k = 1; k <= 5; ++k) {
         app.slider(k)->setValue(30);
@@ -571,7 +575,7 @@ void TestRatingScreen::closeBoxAsks()
     app.testButton(1)->click();
     RatingScreen &form = app.rating();
     app.confirm({ 20, 10, 10, 10, 10 });
-    form.TrackBar2->setValue(35);
+    control<TrackBar>(form, "TrackBar2")->setValue(35);
     app.messages.answer = answer;
 
     // As the window manager's close box does.
@@ -584,11 +588,11 @@ void TestRatingScreen::closeBoxAsks()
     QVERIFY(!app.session.testDone[0]);
     if (answer)
         return; // the test starts again from repetition 1 (restartAfterEarlyCloseStartsFreshFile)
-    QCOMPARE(form.Label4->text(), QStringLiteral("2/3"));
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("2/3"));
     QCOMPARE(app.positionLabels(), QStringList({ "2", "3", "4", "5", "1" }));
-    QCOMPARE(form.Edit2->text(), QStringLiteral("3,5"));
+    QCOMPARE(control<QLineEdit>(form, "Edit2")->text(), QStringLiteral("3,5"));
     app.pause();
-    form.Button7->click();
+    control<QPushButton>(form, "Button7")->click();
     QCOMPARE(app.ws.read("test - 1a.csv"),
         kHeader
             + "1,\"2,0\",\"1,0\",\"1,0\",\"1,0\",\"1,0\",\r\n"

@@ -2,6 +2,7 @@
 // tests can be taken, their check marks, "Ukončit", and a whole session of six tests.
 
 #include "sessionfixture.h"
+#include "support/control.h"
 
 #include <QClipboard>
 #include <QtTest>
@@ -37,24 +38,24 @@ void TestTestList::questionnaireLayout()
     QCOMPARE(form.windowTitle(), QStringLiteral("Dotazník"));
     QCOMPARE(form.size(), QSize(345, 375));
     QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(form.Label1->text(), QStringLiteral("Předtestový dotazník"));
-    QVERIFY(form.Label1->font().bold() && form.Label1->font().underline());
-    QCOMPARE(form.Label1->font().pixelSize(), 20);
-    QCOMPARE(form.RadioGroup1->title(), QStringLiteral("pohlaví:"));
-    QCOMPARE(form.RadioGroup2->title(), QStringLiteral("Mám předchozí zkušenost s testováním?"));
-    QCOMPARE(form.Label2->text(), QStringLiteral("věk:"));
-    QCOMPARE(form.Button1->text(), QStringLiteral("Uložit a spustit test"));
-    QCOMPARE(form.ComboBox1->count(), 81);
-    QCOMPARE(form.ComboBox1->itemText(0), QStringLiteral("10"));
-    QCOMPARE(form.ComboBox1->itemText(80), QStringLiteral("90"));
-    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("20"));
-    QVERIFY(form.ComboBox1->isEditable());
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Předtestový dotazník"));
+    QVERIFY(control<QLabel>(form, "Label1")->font().bold() && control<QLabel>(form, "Label1")->font().underline());
+    QCOMPARE(control<QLabel>(form, "Label1")->font().pixelSize(), 20);
+    QCOMPARE(control<QGroupBox>(form, "RadioGroup1")->title(), QStringLiteral("pohlaví:"));
+    QCOMPARE(control<QGroupBox>(form, "RadioGroup2")->title(), QStringLiteral("Mám předchozí zkušenost s testováním?"));
+    QCOMPARE(control<QLabel>(form, "Label2")->text(), QStringLiteral("věk:"));
+    QCOMPARE(control<QPushButton>(form, "Button1")->text(), QStringLiteral("Uložit a spustit test"));
+    QCOMPARE(control<QComboBox>(form, "ComboBox1")->count(), 81);
+    QCOMPARE(control<QComboBox>(form, "ComboBox1")->itemText(0), QStringLiteral("10"));
+    QCOMPARE(control<QComboBox>(form, "ComboBox1")->itemText(80), QStringLiteral("90"));
+    QCOMPARE(control<QComboBox>(form, "ComboBox1")->currentText(), QStringLiteral("20"));
+    QVERIFY(control<QComboBox>(form, "ComboBox1")->isEditable());
     // The two answers of a group exclude each other; the groups are independent.
-    form.RadioButton1->click();
-    form.RadioButton3->click();
-    form.RadioButton2->click();
-    QVERIFY(!form.RadioButton1->isChecked());
-    QVERIFY(form.RadioButton3->isChecked());
+    control<QRadioButton>(form, "RadioButton1")->click();
+    control<QRadioButton>(form, "RadioButton3")->click();
+    control<QRadioButton>(form, "RadioButton2")->click();
+    QVERIFY(!control<QRadioButton>(form, "RadioButton1")->isChecked());
+    QVERIFY(control<QRadioButton>(form, "RadioButton3")->isChecked());
 }
 
 void TestTestList::questionnaireRefused_data()
@@ -76,19 +77,19 @@ void TestTestList::questionnaireRefused()
     app.pressTest();
     QuestionnaireForm &form = app.questionnaire();
     if (sex)
-        form.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(sex))->click();
+        control<QRadioButton>(form, QStringLiteral("RadioButton%1").arg(sex))->click();
     if (experience)
-        form.findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(experience))->click();
-    form.Button1->click();
+        control<QRadioButton>(form, QStringLiteral("RadioButton%1").arg(experience))->click();
+    control<QPushButton>(form, "Button1")->click();
     QCOMPARE(app.messages.all, QStringList { message });
     QVERIFY(form.isVisible());
     QVERIFY(!app.testList().isVisible());
     QCOMPARE(app.ws.read("dotazniky/dotaznik - 1.txt"), QByteArray());
 
     // Corrected, the same record is saved.
-    form.RadioButton1->click();
-    form.RadioButton4->click();
-    form.Button1->click();
+    control<QRadioButton>(form, "RadioButton1")->click();
+    control<QRadioButton>(form, "RadioButton4")->click();
+    control<QPushButton>(form, "Button1")->click();
     QCOMPARE(app.ws.read("dotazniky/dotaznik - 1.txt").count("\r\n"), 10);
     QVERIFY(app.testList().isVisible());
 }
@@ -123,16 +124,16 @@ void TestTestList::questionnaireRecord()
     SessionApp app(ordersOf(1));
     app.pressTest();
     QuestionnaireForm &form = app.questionnaire();
-    (male ? form.RadioButton1 : form.RadioButton2)->click();
-    (experienced ? form.RadioButton3 : form.RadioButton4)->click();
+    (male ? control<QRadioButton>(form, "RadioButton1") : control<QRadioButton>(form, "RadioButton2"))->click();
+    (experienced ? control<QRadioButton>(form, "RadioButton3") : control<QRadioButton>(form, "RadioButton4"))->click();
     if (typedAge.isNull()) {
-        form.ComboBox1->setCurrentIndex(57);
+        control<QComboBox>(form, "ComboBox1")->setCurrentIndex(57);
     } else {
-        form.ComboBox1->lineEdit()->selectAll();
-        QTest::keyClick(form.ComboBox1->lineEdit(), Qt::Key_Delete);
-        form.ComboBox1->lineEdit()->insert(typedAge); // as typed (key clicks carry ASCII only)
+        control<QComboBox>(form, "ComboBox1")->lineEdit()->selectAll();
+        QTest::keyClick(control<QComboBox>(form, "ComboBox1")->lineEdit(), Qt::Key_Delete);
+        control<QComboBox>(form, "ComboBox1")->lineEdit()->insert(typedAge); // as typed (key clicks carry ASCII only)
     }
-    form.Button1->click();
+    control<QPushButton>(form, "Button1")->click();
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
     QCOMPARE(app.ws.read("dotazniky/dotaznik - 1.txt"), record);
     QCOMPARE(app.session.answers.male, male);
@@ -151,16 +152,16 @@ void TestTestList::questionnaireRecordWriteError()
     // Something took the record's place after the session start.
     QVERIFY(QFile::remove(app.ws.path("dotazniky/dotaznik - 1.txt")));
     app.ws.mkdir("dotazniky/dotaznik - 1.txt");
-    app.questionnaire().RadioButton1->click();
-    app.questionnaire().RadioButton3->click();
-    app.questionnaire().Button1->click();
+    control<QRadioButton>(app.questionnaire(), "RadioButton1")->click();
+    control<QRadioButton>(app.questionnaire(), "RadioButton3")->click();
+    control<QPushButton>(app.questionnaire(), "Button1")->click();
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors[0].contains("dotaznik - 1.txt"), qPrintable(app.messages.errors[0]));
     QVERIFY(app.questionnaire().isVisible());
     QVERIFY(!app.testList().isVisible());
 
     QVERIFY(QDir(app.ws.path("dotazniky/dotaznik - 1.txt")).removeRecursively());
-    app.questionnaire().Button1->click();
+    control<QPushButton>(app.questionnaire(), "Button1")->click();
     QCOMPARE(app.ws.read("dotazniky/dotaznik - 1.txt").count("\r\n"), 10);
     QVERIFY(app.testList().isVisible());
 }
@@ -181,14 +182,14 @@ void TestTestList::pastedAgeStaysOnOneLine()
     SessionApp app(ordersOf(1));
     app.pressTest();
     QuestionnaireForm &form = app.questionnaire();
-    form.RadioButton1->click();
-    form.RadioButton3->click();
+    control<QRadioButton>(form, "RadioButton1")->click();
+    control<QRadioButton>(form, "RadioButton3")->click();
     QGuiApplication::clipboard()->setText(pasted);
     QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
-    form.ComboBox1->lineEdit()->selectAll();
-    form.ComboBox1->lineEdit()->paste();
-    QCOMPARE(form.ComboBox1->currentText(), age);
-    form.Button1->click();
+    control<QComboBox>(form, "ComboBox1")->lineEdit()->selectAll();
+    control<QComboBox>(form, "ComboBox1")->lineEdit()->paste();
+    QCOMPARE(control<QComboBox>(form, "ComboBox1")->currentText(), age);
+    control<QPushButton>(form, "Button1")->click();
     QVERIFY2(app.messages.all.isEmpty(), qPrintable(app.messages.all.join('|')));
     QCOMPARE(app.ws.read("dotazniky/dotaznik - 1.txt"),
         encodeLines({ "-- muz --", "1", "-- zena --", "0", "-- vek --", age, "-- zkusenosti ano --", "1",
@@ -238,13 +239,13 @@ void TestTestList::sixTestsInTurn()
         QVERIFY(!app.testButton(7)->isEnabled());
         app.testButton(t)->click();
         QVERIFY(app.rating().isVisible());
-        QCOMPARE(app.rating().Label4->text(), QStringLiteral("1/2"));
+        QCOMPARE(control<QLabel>(app.rating(), "Label4")->text(), QStringLiteral("1/2"));
         QCOMPARE(app.positionLabels(), QStringList({ "1", "2", "3", "4", "5" }));
         QCOMPARE(app.sound.preloaded.first(), app.ws.path(QStringLiteral("vzorky%1/reference.wav").arg(t)));
-        app.rating().Button4->click();
+        control<QPushButton>(app.rating(), "Button4")->click();
         QCOMPARE(app.sound.played.last(), app.ws.path(QStringLiteral("vzorky%1/vzorek_3.wav").arg(t)));
         app.confirm({ 10 + t + 1, 10 + t + 2, 10 + t + 3, 10 + t + 4, 10 + t + 5 });
-        app.rating().Button4->click();
+        control<QPushButton>(app.rating(), "Button4")->click();
         QCOMPARE(app.sound.played.last(), app.ws.path(QStringLiteral("vzorky%1/vzorek_4.wav").arg(t)));
         app.confirm({ 20 + t + 1, 20 + t + 2, 20 + t + 3, 20 + t + 4, 20 + t + 5 });
         QVERIFY(!app.rating().isVisible());

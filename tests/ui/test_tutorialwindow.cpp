@@ -4,6 +4,7 @@
 #include "appfixture.h"
 #include "fakesteptimer.h"
 #include "platform/widgets/trackbar.h"
+#include "support/control.h"
 #include "ui/tutorialwindow.h"
 
 #include <QLabel>
@@ -75,10 +76,7 @@ QStringList snapshot(const TutorialWindow &f)
 
 template <typename T> T *child(const TutorialWindow &f, const QString &name)
 {
-    T *w = f.findChild<T *>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
+    return control<T>(f, name);
 }
 
 QStringList controlNames(const char *prefix, int from, int to)
@@ -136,7 +134,7 @@ struct Tutorial
         openFromMainWindow();
     }
     ~Tutorial() { form->setStepTimer(nullptr); }
-    void openFromMainWindow() { app.forms->mainWindow->Button3->click(); }
+    void openFromMainWindow() { control<QPushButton>(app.forms->mainWindow, "Button3")->click(); }
     QPushButton *button(const QString &name) const { return child<QPushButton>(*form, name); }
     void click(const QString &name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
 };

@@ -10,6 +10,7 @@
 #include "platform/widgets/updown.h"
 #include "platform/widgets/window.h"
 #include "sessionfixture.h"
+#include "support/control.h"
 #include "ui/backupwindow.h"
 #include "ui/orderreview.h"
 #include "ui/preparationwindow.h"
@@ -109,8 +110,9 @@ bool showMainWindow(SessionApp &app)
 // The playback indicators off, as the timer's tick leaves them.
 void hideIndicators(RatingWindow &form)
 {
-    form.Timer1->stop();
-    for (QLabel *image : {form.Image1, form.Image2, form.Image3, form.Image4, form.Image5})
+    control<QTimer>(form, "Timer1")->stop();
+    for (QLabel *image : { control<QLabel>(form, "Image1"), control<QLabel>(form, "Image2"),
+             control<QLabel>(form, "Image3"), control<QLabel>(form, "Image4"), control<QLabel>(form, "Image5") })
         image->hide();
 }
 
@@ -199,8 +201,9 @@ void TestWindowAccess::ratingKeysPlayAndFocusTheSlider()
     RatingScreen &form = app.rating();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     app.confirm(); // on to repetition 2: positions 1 … 5 play samples 3, 5, 1, 4, 2
-    QCOMPARE(form.Label4->text(), QStringLiteral("2/2"));
-    QLabel *const images[] = { form.Image1, form.Image2, form.Image3, form.Image4, form.Image5 };
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("2/2"));
+    QLabel *const images[] = { control<QLabel>(form, "Image1"), control<QLabel>(form, "Image2"),
+        control<QLabel>(form, "Image3"), control<QLabel>(form, "Image4"), control<QLabel>(form, "Image5") };
     Keyboard keys;
 
     struct Case
@@ -226,7 +229,7 @@ void TestWindowAccess::ratingKeysPlayAndFocusTheSlider()
         QCOMPARE(app.sound.played, QStringList { app.ws.path(QLatin1String(c.recording)) });
         for (int k = 0; k < 5; ++k)
             QVERIFY2(images[k]->isVisible() == (k == c.position - 1), qPrintable(label));
-        QVERIFY2(form.Timer1->isActive(), qPrintable(label));
+        QVERIFY2(control<QTimer>(form, "Timer1")->isActive(), qPrintable(label));
         QCOMPARE(focused(), app.slider(c.position));
         keys.press(c.rate);
         QCOMPARE(app.slider(c.position)->value(), c.value);
@@ -239,11 +242,11 @@ void TestWindowAccess::ratingKeysPlayAndFocusTheSlider()
     app.sound.played.clear();
     keys.press(Qt::Key_R);
     QCOMPARE(app.sound.played, QStringList { app.ws.path("vzorky1/reference.wav") });
-    QVERIFY(form.Image3->isVisible());
+    QVERIFY(control<QLabel>(form, "Image3")->isVisible());
     QCOMPARE(focused(), app.slider(3));
 
     // Keys reach the window from every control that leaves them: here from a sample button.
-    form.Button6->setFocus();
+    control<QPushButton>(form, "Button6")->setFocus();
     app.sound.played.clear();
     keys.press(Qt::Key_4);
     QCOMPARE(app.sound.played, QStringList { app.ws.path("vzorky1/vzorek_4.wav") });
@@ -272,19 +275,19 @@ void TestWindowAccess::ratingKeysNeverConfirm()
              Qt::Key_Return, Qt::Key_Enter })
         keys.press(key);
     QCOMPARE(app.ws.read(app.ratingFile(1)), before);
-    QCOMPARE(app.rating().Label4->text(), QStringLiteral("1/2"));
+    QCOMPARE(control<QLabel>(app.rating(), "Label4")->text(), QStringLiteral("1/2"));
 
     // The confirm button takes Enter once the listener has gone there by Tab.
     QCOMPARE(focused(), app.slider(5));
     keys.press(Qt::Key_Tab);
-    QCOMPARE(focused(), app.rating().Button7);
+    QCOMPARE(focused(), control<QPushButton>(app.rating(), "Button7"));
     keys.press(Qt::Key_Return);
-    QCOMPARE(app.rating().Label4->text(), QStringLiteral("2/2"));
+    QCOMPARE(control<QLabel>(app.rating(), "Label4")->text(), QStringLiteral("2/2"));
     QVERIFY(app.ws.read(app.ratingFile(1)).size() > before.size());
     // The new repetition starts on "Vzorek 1", and a second Enter at once stores nothing.
-    QCOMPARE(focused(), app.rating().Button2);
+    QCOMPARE(focused(), control<QPushButton>(app.rating(), "Button2"));
     const QByteArray once = app.ws.read(app.ratingFile(1));
-    app.rating().Button7->setFocus();
+    control<QPushButton>(app.rating(), "Button7")->setFocus();
     keys.press(Qt::Key_Return);
     QCOMPARE(app.ws.read(app.ratingFile(1)), once);
 }
@@ -298,26 +301,26 @@ void TestWindowAccess::tutorialKeysOnlyOnPracticePages()
     QVERIFY(QTest::qWaitForWindowActive(&tutorial));
     Keyboard keys;
     // The start screen: only its two buttons; the keys of the hidden practice screen do nothing.
-    QCOMPARE(focused(), tutorial.Button8);
+    QCOMPARE(focused(), control<QPushButton>(tutorial, "Button8"));
     keys.press(Qt::Key_2);
     keys.press(Qt::Key_R);
     QVERIFY(app.sound.played.isEmpty());
-    QCOMPARE(focused(), tutorial.Button8);
+    QCOMPARE(focused(), control<QPushButton>(tutorial, "Button8"));
 
     // "Zkoušení ovládání" by Tab and Enter; then the keys work as on the rating screen.
     keys.press(Qt::Key_Tab);
-    QCOMPARE(focused(), tutorial.Button9);
+    QCOMPARE(focused(), control<QPushButton>(tutorial, "Button9"));
     keys.press(Qt::Key_Return);
-    QVERIFY(tutorial.TrackBar1->isVisible());
+    QVERIFY(control<TrackBar>(tutorial, "TrackBar1")->isVisible());
     keys.press(Qt::Key_3);
     QCOMPARE(app.sound.played, QStringList { app.ws.path("zvuk_napoveda/v3.wav") });
-    QVERIFY(tutorial.Image3->isVisible());
-    QCOMPARE(focused(), tutorial.TrackBar3);
+    QVERIFY(control<QLabel>(tutorial, "Image3")->isVisible());
+    QCOMPARE(focused(), control<TrackBar>(tutorial, "TrackBar3"));
     keys.times(5, Qt::Key_Up);
-    QCOMPARE(tutorial.Edit3->text(), QStringLiteral("1,5"));
+    QCOMPARE(control<QLineEdit>(tutorial, "Edit3")->text(), QStringLiteral("1,5"));
     keys.press(Qt::Key_R);
     QCOMPARE(app.sound.played.last(), app.ws.path("zvuk_napoveda/r.wav"));
-    QCOMPARE(reader(tutorial.TrackBar3)->text(QAccessible::Value), QStringLiteral("1,5"));
+    QCOMPARE(reader(control<TrackBar>(tutorial, "TrackBar3"))->text(QAccessible::Value), QStringLiteral("1,5"));
     // Esc still closes, whatever has the focus.
     keys.press(Qt::Key_Escape);
     QVERIFY(!tutorial.isVisible());
@@ -369,14 +372,14 @@ void TestWindowAccess::tabOrder()
         forms.tutorialWindow->open();
         shown = forms.tutorialWindow.get();
     } else if (window == "preparation") {
-        forms.mainWindow->Button2->click();
+        control<QPushButton>(forms.mainWindow, "Button2")->click();
         shown = forms.preparationWindow.get();
     } else if (window == "review") {
-        forms.mainWindow->Button2->click();
-        forms.preparationWindow->Button2->click(); // "Aktuální data" shows the review
+        control<QPushButton>(forms.mainWindow, "Button2")->click();
+        control<QPushButton>(forms.preparationWindow, "Button2")->click(); // "Aktuální data" shows the review
         shown = forms.orderReview.get();
     } else if (window == "backup") {
-        forms.mainWindow->Button5->click();
+        control<QPushButton>(forms.mainWindow, "Button5")->click();
         shown = forms.backupWindow.get();
     }
     QVERIFY(QTest::qWaitForWindowActive(shown));
@@ -386,7 +389,7 @@ void TestWindowAccess::tabOrder()
     std::reverse(backward.begin(), backward.end());
     QCOMPARE(tabWalk(int(backward.size()) - 1, true), backward);
     for (const QString &name : forward)
-        QVERIFY2(shown->findChild<QWidget *>(name)->isVisible(), qPrintable(name));
+        QVERIFY2(control<QWidget>(shown, name)->isVisible(), qPrintable(name));
 }
 
 void TestWindowAccess::enterInTheOperatorsWindows()
@@ -399,18 +402,18 @@ void TestWindowAccess::enterInTheOperatorsWindows()
 
     // Main window → "Příprava vzorků" → "Aktuální data" → review "Ok" closes both.
     keys.press(Qt::Key_Tab);
-    QCOMPARE(focused(), forms.mainWindow->Button2);
+    QCOMPARE(focused(), control<QPushButton>(forms.mainWindow, "Button2"));
     keys.press(Qt::Key_Return);
     PreparationWindow &preparation = *forms.preparationWindow;
     QVERIFY(QTest::qWaitForWindowActive(&preparation));
-    QCOMPARE(focused(), preparation.StringGrid1);
+    QCOMPARE(focused(), control<StringGrid>(preparation, "StringGrid1"));
     keys.times(3, Qt::Key_Tab); // the count, "Připravit vzorky a data", "Aktuální data"
-    QCOMPARE(focused(), preparation.Button2);
+    QCOMPARE(focused(), control<QPushButton>(preparation, "Button2"));
     keys.press(Qt::Key_Return);
     OrderReview &review = *forms.orderReview;
     QVERIFY(QTest::qWaitForWindowActive(&review));
-    QCOMPARE(focused(), review.Button1);
-    QCOMPARE(review.Edit1->text(), QStringLiteral("2"));
+    QCOMPARE(focused(), control<QPushButton>(review, "Button1"));
+    QCOMPARE(control<QLineEdit>(review, "Edit1")->text(), QStringLiteral("2"));
     keys.press(Qt::Key_Return);
     QVERIFY(!review.isVisible());
     QVERIFY(!preparation.isVisible());
@@ -419,14 +422,14 @@ void TestWindowAccess::enterInTheOperatorsWindows()
     // The window manager gives the main window the focus back; the offscreen platform has none.
     forms.mainWindow->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(forms.mainWindow.get()));
-    QCOMPARE(focused(), forms.mainWindow->Button2);
+    QCOMPARE(focused(), control<QPushButton>(forms.mainWindow, "Button2"));
     keys.times(3, Qt::Key_Tab);
-    QCOMPARE(focused(), forms.mainWindow->Button5);
+    QCOMPARE(focused(), control<QPushButton>(forms.mainWindow, "Button5"));
     keys.press(Qt::Key_Return);
     BackupWindow &backup = *forms.backupWindow;
     QVERIFY(QTest::qWaitForWindowActive(&backup));
     keys.press(Qt::Key_Tab);
-    QCOMPARE(focused(), backup.Button2);
+    QCOMPARE(focused(), control<QPushButton>(backup, "Button2"));
     keys.press(Qt::Key_Return);
     QVERIFY(!backup.isVisible());
     QVERIFY(app.messages.all.isEmpty());
@@ -440,16 +443,16 @@ void TestWindowAccess::viewerFocusFollowsTheShownTable()
     showModeless(&viewer);
     QVERIFY(QTest::qWaitForWindowActive(&viewer));
     Keyboard keys;
-    QToolButton *previous = viewer.UpDown1->previousButton();
-    QToolButton *next = viewer.UpDown1->nextButton();
+    QToolButton *previous = control<UpDown>(viewer, "UpDown1")->previousButton();
+    QToolButton *next = control<UpDown>(viewer, "UpDown1")->nextButton();
     // Tab goes round the visible table and the two arrows only: no chart, no hidden table.
-    viewer.grid(1)->setFocus();
+    control<StringGrid>(viewer, "StringGrid1")->setFocus();
     QList<QWidget *> ring;
     for (int i = 0; i < 3; ++i) {
         keys.press(Qt::Key_Tab);
         ring << focused();
     }
-    QCOMPARE(ring, (QList<QWidget *> { previous, next, viewer.grid(1) }));
+    QCOMPARE(ring, (QList<QWidget *> { previous, next, control<StringGrid>(viewer, "StringGrid1") }));
 
     // The arrow pressed by keyboard keeps the focus, so it can be pressed again.
     keys.press(Qt::Key_Tab);
@@ -457,29 +460,29 @@ void TestWindowAccess::viewerFocusFollowsTheShownTable()
     QCOMPARE(focused(), next);
     for (int i = 0; i < 5; ++i)
         keys.press(Qt::Key_Space);
-    QCOMPARE(viewer.Label1->text(), QStringLiteral("Test číslo 6"));
+    QCOMPARE(control<QLabel>(viewer, "Label1")->text(), QStringLiteral("Test číslo 6"));
     QCOMPARE(focused(), next);
-    QVERIFY(viewer.grid(6)->isVisible());
+    QVERIFY(control<StringGrid>(viewer, "StringGrid6")->isVisible());
     keys.press(Qt::Key_Tab);
-    QCOMPARE(focused(), viewer.grid(6));
+    QCOMPARE(focused(), control<StringGrid>(viewer, "StringGrid6"));
 
     // A table with the focus hands it to the table shown, whichever way the arrows go.
     viewer.showTest(2);
-    QCOMPARE(focused(), viewer.grid(2));
+    QCOMPARE(focused(), control<StringGrid>(viewer, "StringGrid2"));
     previous->click();
-    QCOMPARE(focused(), viewer.grid(1));
+    QCOMPARE(focused(), control<StringGrid>(viewer, "StringGrid1"));
     keys.press(Qt::Key_Down); // the arrows move the current cell of the table that is seen
-    QCOMPARE(viewer.grid(1)->currentRow(), 1);
+    QCOMPARE(control<StringGrid>(viewer, "StringGrid1")->currentRow(), 1);
 
     // Also while the viewer is not the active window (the next completion shows test 1 before the
     // viewer comes up again): the window's focus child, which takes the focus when the window is
     // activated, is the table seen.
     viewer.showTest(6);
-    QCOMPARE(focused(), viewer.grid(6));
+    QCOMPARE(focused(), control<StringGrid>(viewer, "StringGrid6"));
     viewer.hide();
-    QCOMPARE(viewer.focusWidget(), viewer.grid(6));
+    QCOMPARE(viewer.focusWidget(), control<StringGrid>(viewer, "StringGrid6"));
     viewer.showTest(1);
-    QCOMPARE(viewer.focusWidget(), viewer.grid(1));
+    QCOMPARE(viewer.focusWidget(), control<StringGrid>(viewer, "StringGrid1"));
 }
 
 void TestWindowAccess::questionnaireChartsTakeNoFocus()
@@ -506,14 +509,15 @@ void TestWindowAccess::readerNamesMainWindow()
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Testování 2.0.6"));
     const QStringList captions { "Test", "Příprava vzorků", "Nápověda", "Vyhodnocení dotaz.", "Záloha dat",
         "Souhrn studie" };
-    QPushButton *const buttons[] = { main.Button1, main.Button2, main.Button3, main.Button4, main.Button5,
-        main.Button6 };
+    QPushButton *const buttons[] = { control<QPushButton>(main, "Button1"), control<QPushButton>(main, "Button2"),
+        control<QPushButton>(main, "Button3"), control<QPushButton>(main, "Button4"),
+        control<QPushButton>(main, "Button5"), control<QPushButton>(main, "Button6") };
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(reader(buttons[i])->role(), QAccessible::Button);
         QCOMPARE(reader(buttons[i])->text(QAccessible::Name), captions[i]);
         QVERIFY(reader(buttons[i])->state().focusable);
     }
-    QAccessibleInterface *state = reader(main.Label2);
+    QAccessibleInterface *state = reader(control<QLabel>(main, "Label2"));
     QCOMPARE(state->role(), QAccessible::StaticText);
     QCOMPARE(state->text(QAccessible::Name), QStringLiteral("OK - opakování testu: 2"));
     QCOMPARE(state->text(QAccessible::Description), QStringLiteral("Testovací data"));
@@ -539,31 +543,31 @@ void TestWindowAccess::readerNamesQuestionnaire()
         const char *name;
     };
     const Expected controls[] = {
-        { form.RadioGroup1, QAccessible::Grouping, "pohlaví" },
-        { form.RadioButton1, QAccessible::RadioButton, "muž" },
-        { form.RadioButton2, QAccessible::RadioButton, "žena" },
-        { form.ComboBox1, QAccessible::ComboBox, "věk" },
-        { form.RadioGroup2, QAccessible::Grouping, "Mám předchozí zkušenost s testováním?" },
-        { form.RadioButton3, QAccessible::RadioButton, "ano" },
-        { form.RadioButton4, QAccessible::RadioButton, "ne" },
-        { form.Button1, QAccessible::Button, "Uložit a spustit test" },
+        { control<QGroupBox>(form, "RadioGroup1"), QAccessible::Grouping, "pohlaví" },
+        { control<QRadioButton>(form, "RadioButton1"), QAccessible::RadioButton, "muž" },
+        { control<QRadioButton>(form, "RadioButton2"), QAccessible::RadioButton, "žena" },
+        { control<QComboBox>(form, "ComboBox1"), QAccessible::ComboBox, "věk" },
+        { control<QGroupBox>(form, "RadioGroup2"), QAccessible::Grouping, "Mám předchozí zkušenost s testováním?" },
+        { control<QRadioButton>(form, "RadioButton3"), QAccessible::RadioButton, "ano" },
+        { control<QRadioButton>(form, "RadioButton4"), QAccessible::RadioButton, "ne" },
+        { control<QPushButton>(form, "Button1"), QAccessible::Button, "Uložit a spustit test" },
     };
     for (const Expected &c : controls) {
         QCOMPARE(reader(c.widget)->role(), c.role);
         QCOMPARE(reader(c.widget)->text(QAccessible::Name), QString::fromUtf8(c.name));
     }
-    QCOMPARE(reader(form.ComboBox1)->text(QAccessible::Value), QStringLiteral("20"));
+    QCOMPARE(reader(control<QComboBox>(form, "ComboBox1"))->text(QAccessible::Value), QStringLiteral("20"));
 
     // What the reader announces when the age box is reached by Tab: the control with the focus
     // is named "věk", its value is the age.
-    QCOMPARE(focused(), form.RadioButton1);
+    QCOMPARE(focused(), control<QRadioButton>(form, "RadioButton1"));
     QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
-    QCOMPARE(focused(), form.ComboBox1);
+    QCOMPARE(focused(), control<QComboBox>(form, "ComboBox1"));
     QAccessibleInterface *age = reader(focused());
     QCOMPARE(age->text(QAccessible::Name), QStringLiteral("věk"));
     QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("35"));
-    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("35"));
-    QCOMPARE(reader(form.ComboBox1)->text(QAccessible::Value), QStringLiteral("35"));
+    QCOMPARE(control<QComboBox>(form, "ComboBox1")->currentText(), QStringLiteral("35"));
+    QCOMPARE(reader(control<QComboBox>(form, "ComboBox1"))->text(QAccessible::Value), QStringLiteral("35"));
     QCOMPARE(age->text(QAccessible::Name), QStringLiteral("věk"));
 }
 
@@ -628,12 +632,14 @@ void TestWindowAccess::readerNamesRatingScreen()
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Test"));
 
     // The captions stay; the keys are in the tool tips and the descriptions.
-    QAccessibleInterface *reference = reader(form.Button1);
+    QAccessibleInterface *reference = reader(control<QPushButton>(form, "Button1"));
     QCOMPARE(reference->text(QAccessible::Name), QStringLiteral("Reference"));
     QVERIFY2(reference->text(QAccessible::Description).contains(QStringLiteral("klávesa R")),
         qPrintable(reference->text(QAccessible::Description)));
-    QCOMPARE(form.Button1->toolTip(), QStringLiteral("Klávesa R"));
-    QPushButton *const samples[] = { form.Button2, form.Button3, form.Button4, form.Button5, form.Button6 };
+    QCOMPARE(control<QPushButton>(form, "Button1")->toolTip(), QStringLiteral("Klávesa R"));
+    QPushButton *const samples[] = { control<QPushButton>(form, "Button2"), control<QPushButton>(form, "Button3"),
+        control<QPushButton>(form, "Button4"), control<QPushButton>(form, "Button5"),
+        control<QPushButton>(form, "Button6") };
     for (int k = 1; k <= 5; ++k) {
         QAccessibleInterface *button = reader(samples[k - 1]);
         QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Vzorek %1").arg(k));
@@ -648,22 +654,22 @@ void TestWindowAccess::readerNamesRatingScreen()
     }
     app.slider(3)->setValue(35);
     QCOMPARE(reader(app.slider(3))->text(QAccessible::Value), QStringLiteral("3,5"));
-    QCOMPARE(reader(form.Edit3)->text(QAccessible::Name), QStringLiteral("Hodnota vzorku 3"));
+    QCOMPARE(reader(control<QLineEdit>(form, "Edit3"))->text(QAccessible::Name), QStringLiteral("Hodnota vzorku 3"));
 
     // The counter says what it counts, and follows the repetition.
-    QAccessibleInterface *counter = reader(form.Label4);
+    QAccessibleInterface *counter = reader(control<QLabel>(form, "Label4"));
     QCOMPARE(counter->text(QAccessible::Name), QStringLiteral("opakování 1 z 2"));
     app.confirm();
     QCOMPARE(counter->text(QAccessible::Name), QStringLiteral("opakování 2 z 2"));
 
     // The rule of underscores is decoration: invisible to the reader, with nothing to read, while
     // the scale labels beside it are read.
-    QVERIFY(form.Label3->isVisible());
-    QAccessibleInterface *rule = reader(form.Label3);
+    QVERIFY(control<QLabel>(form, "Label3")->isVisible());
+    QAccessibleInterface *rule = reader(control<QLabel>(form, "Label3"));
     QVERIFY(rule->state().invisible);
     QCOMPARE(rule->text(QAccessible::Name), QString());
-    QVERIFY(!reader(form.Label1)->state().invisible);
-    QCOMPARE(reader(form.Label1)->text(QAccessible::Name), QStringLiteral("Odlišné"));
+    QVERIFY(!reader(control<QLabel>(form, "Label1"))->state().invisible);
+    QCOMPARE(reader(control<QLabel>(form, "Label1"))->text(QAccessible::Name), QStringLiteral("Odlišné"));
 }
 
 void TestWindowAccess::counterSpeech_data()
@@ -701,28 +707,28 @@ void TestWindowAccess::wholeSessionByKeyboard()
     SessionApp app(kOrders);
     QVERIFY(showMainWindow(app));
     Keyboard keys;
-    QCOMPARE(focused(), app.forms->mainWindow->Button1);
+    QCOMPARE(focused(), control<QPushButton>(app.forms->mainWindow, "Button1"));
     keys.window(QStringLiteral("Testování 2.0.6"));
     keys.press(Qt::Key_Return);
 
     // Questionnaire: žena by the arrow, age 23, no experience, save.
     QuestionnaireForm &questionnaire = app.questionnaire();
     QVERIFY(QTest::qWaitForWindowActive(&questionnaire));
-    QCOMPARE(focused(), questionnaire.RadioButton1);
+    QCOMPARE(focused(), control<QRadioButton>(questionnaire, "RadioButton1"));
     keys.window(QStringLiteral("Dotazník"));
     keys.press(Qt::Key_Down);
-    QCOMPARE(focused(), questionnaire.RadioButton2);
+    QCOMPARE(focused(), control<QRadioButton>(questionnaire, "RadioButton2"));
     keys.press(Qt::Key_Space);
-    QVERIFY(questionnaire.RadioButton2->isChecked());
+    QVERIFY(control<QRadioButton>(questionnaire, "RadioButton2")->isChecked());
     keys.press(Qt::Key_Tab);
     keys.type(QStringLiteral("23"));
     keys.press(Qt::Key_Tab);
-    QCOMPARE(focused(), questionnaire.RadioButton3);
+    QCOMPARE(focused(), control<QRadioButton>(questionnaire, "RadioButton3"));
     keys.press(Qt::Key_Right);
     keys.press(Qt::Key_Space);
-    QVERIFY(questionnaire.RadioButton4->isChecked());
+    QVERIFY(control<QRadioButton>(questionnaire, "RadioButton4")->isChecked());
     keys.press(Qt::Key_Tab);
-    QCOMPARE(focused(), questionnaire.Button1);
+    QCOMPARE(focused(), control<QPushButton>(questionnaire, "Button1"));
     keys.press(Qt::Key_Return);
 
     TestList &list = app.testList();
@@ -743,7 +749,7 @@ void TestWindowAccess::wholeSessionByKeyboard()
                 keys.times(k, repetition == 1 ? Qt::Key_Up : Qt::Key_PageUp);
             }
             keys.press(Qt::Key_Tab);
-            QCOMPARE(focused(), app.rating().Button7);
+            QCOMPARE(focused(), control<QPushButton>(app.rating(), "Button7"));
             app.pause();
             keys.press(Qt::Key_Return);
         }
@@ -771,9 +777,9 @@ void TestWindowAccess::wholeSessionByKeyboard()
     keys.window(QStringLiteral("Výsledky testu"));
     keys.press(Qt::Key_Tab);
     keys.press(Qt::Key_Tab);
-    QCOMPARE(focused(), viewer.UpDown1->nextButton());
+    QCOMPARE(focused(), control<UpDown>(viewer, "UpDown1")->nextButton());
     keys.press(Qt::Key_Space);
-    QCOMPARE(viewer.Label1->text(), QStringLiteral("Test číslo 2"));
+    QCOMPARE(control<QLabel>(viewer, "Label1")->text(), QStringLiteral("Test číslo 2"));
     qInfo().noquote() << "Keys:" << keys.log();
 }
 

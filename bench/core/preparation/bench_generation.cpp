@@ -26,6 +26,14 @@ int main(int argc, char **argv)
     app.ws.writeLines("vzorky1/data", {"opakovani testu:", "1", " -- TEST 1 --", "1", "2", "3", "4", "5"});
     Windows &forms = app.start();
     OrderReview &review = *forms.orderReview;
+    // The controls by their object names, as a listener's screen reader finds them.
+    auto *countBox = review.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    auto *regenerate = review.findChild<QPushButton *>(QStringLiteral("Button2"));
+    auto *orders = review.findChild<StringGrid *>(QStringLiteral("StringGrid1"));
+    if (!countBox || !regenerate || !orders) {
+        std::fprintf(stderr, "the order review lacks Edit1, Button2 or StringGrid1\n");
+        return 1;
+    }
     showModal(&review);
     QCoreApplication::processEvents();
 
@@ -33,20 +41,20 @@ int main(int argc, char **argv)
     std::vector<double> milliseconds;
     for (int run = 0; run < kRuns; ++run) {
         // Start every run from a small grid, so each one fills 2000 rows anew.
-        review.Edit1->setText(QStringLiteral("1"));
-        review.Button2->click();
+        countBox->setText(QStringLiteral("1"));
+        regenerate->click();
         QCoreApplication::processEvents();
 
         app.clock.tick = 1000u + quint32(run);
-        review.Edit1->setText(QStringLiteral("2000"));
+        countBox->setText(QStringLiteral("2000"));
         QElapsedTimer timer;
         timer.start();
-        review.Button2->click();
+        regenerate->click();
         QCoreApplication::processEvents();
         milliseconds.push_back(timer.nsecsElapsed() / 1e6);
-        if (review.StringGrid1->rows() != 2001 || !app.messages.all.isEmpty()) {
-            std::fprintf(stderr, "generation failed: %d rows, %s\n", review.StringGrid1->rows(),
-                         qPrintable(app.messages.all.join(QLatin1Char('\n'))));
+        if (orders->rows() != 2001 || !app.messages.all.isEmpty()) {
+            std::fprintf(stderr, "generation failed: %d rows, %s\n", orders->rows(),
+                qPrintable(app.messages.all.join(QLatin1Char('\n'))));
             return 1;
         }
     }

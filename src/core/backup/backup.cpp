@@ -1,6 +1,7 @@
 #include "core/backup/backup.h"
 
 #include "core/questionnaire/statistics.h"
+#include "core/workspace/textio.h"
 #include "core/workspace/workspace.h"
 
 #include <QDir>
@@ -22,9 +23,8 @@ QString backupCompletedMessage()
 
 namespace {
 
-// Participant numbers as the program writes them: decimal from 1, no leading zeros; at most
-// 18 digits so that they always fit and sort numerically.
-const QString kNumber = QStringLiteral("([1-9][0-9]{0,17})");
+// Participant numbers as the program writes them (the rule the study summary reads by too).
+const QString kNumber = names::participantNumberPattern();
 
 const QRegularExpression &resultPattern()
 {
@@ -35,6 +35,13 @@ const QRegularExpression &resultPattern()
 const QRegularExpression &chartPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^test - %1_([1-6])\\.png$").arg(kNumber));
+    return pattern;
+}
+
+// A per-test file of a session that has not ended: "test - 3a.csv".
+const QRegularExpression &perTestPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^test - %1[a-f]\\.csv$").arg(kNumber));
     return pattern;
 }
 
@@ -59,6 +66,11 @@ struct ParticipantFiles
     QString charts[6];
     QStringList abandoned;
     QString record;
+    bool perTestFiles = false; // a per-test file of the number is in the root
+    // A session that has begun (its per-test files or kept attempts are there) and has no result
+    // file yet is running, maybe at another booth, or its completion was interrupted: its record,
+    // images and attempts belong to it until it ends, so the backup leaves them all.
+    bool unfinished() const { return result.isEmpty() && (perTestFiles || !abandoned.isEmpty()); }
 };
 
 QString folderName()
@@ -83,7 +95,9 @@ QString freeBackupFolderName(const Workspace &workspace, const QString &base)
     return name;
 }
 
-QVector<BackupItem> planBackup(const Workspace &workspace)
+// The files of every participant number found in the root and the questionnaire folder, by
+// number.
+static std::map<quint64, ParticipantFiles> participantFiles(const Workspace &workspace)
 {
     // Keyed by the number's value: equal-length digit strings compare like numbers.
     auto key = [](const QString &digits) { return digits.toULongLong(); };
@@ -96,15 +110,33 @@ QVector<BackupItem> planBackup(const Workspace &workspace)
             participants[key(c.captured(1))].charts[c.captured(2).toInt() - 1] = name;
         else if (const QRegularExpressionMatch a = abandonedPattern().match(name); a.hasMatch())
             participants[key(a.captured(1))].abandoned << name;
+        else if (const QRegularExpressionMatch t = perTestPattern().match(name); t.hasMatch())
+            participants[key(t.captured(1))].perTestFiles = true;
     }
     for (const QString &name : entriesOf(workspace, folderName())) {
         if (quint64 number = 0; isQuestionnaireRecordName(name, &number))
             participants[number].record = names::join(folderName(), name);
     }
+    return participants;
+}
 
+QList<quint64> unfinishedSessions(const Workspace &workspace)
+{
+    QList<quint64> numbers;
+    for (const auto &[number, files] : participantFiles(workspace)) {
+        if (files.unfinished())
+            numbers << number;
+    }
+    return numbers;
+}
+
+QVector<BackupItem> planBackup(const Workspace &workspace)
+{
     QVector<BackupItem> items;
-    for (const auto &[number, files] : participants) {
+    for (const auto &[number, files] : participantFiles(workspace)) {
         Q_UNUSED(number);
+        if (files.unfinished())
+            continue;
         if (!files.result.isEmpty())
             items.append({ files.result });
         for (const QString &chart : files.charts) {
@@ -158,23 +190,21 @@ static MoveResult moveOne(const QString &source, const QString &destination, QSt
         return MoveResult::Failed;
     }
 
-    // QFile::copy writes a temporary file and renames it, never replacing an existing file.
+    // The copy is written to a temporary file, synced and renamed, never over an existing file;
+    // only once it is on the disk may the original go.
     const qint64 size = info.size();
-    QFile input(source);
-    if (!input.copy(destination)) {
-        *reason = QStringLiteral("nelze ho zkopírovat (%1)").arg(input.errorString());
+    if (const QString copyProblem = copyFileSynced(source, destination); !copyProblem.isEmpty()) {
+        *reason = QStringLiteral("nelze ho zkopírovat (%1)").arg(copyProblem);
         return MoveResult::Failed;
     }
     const QFileInfo copy(destination);
     if (!copy.isFile() || copy.size() != size || !sameContent(source, destination)) {
         *reason = QStringLiteral("kopie není úplná (%1 z %2 bajtů)").arg(QString::number(copy.size()), QString::number(size));
-        QFile::remove(destination);
+        removeFile(destination);
         return MoveResult::Failed;
     }
-    QFile original(source);
-    if (!original.remove()) {
-        *reason
-            = QStringLiteral("zkopírován je, ale z pracovní složky ho nelze smazat (%1)").arg(original.errorString());
+    if (const QString removeProblem = removeFile(source); !removeProblem.isEmpty()) {
+        *reason = QStringLiteral("zkopírován je, ale z pracovní složky ho nelze smazat (%1)").arg(removeProblem);
         return MoveResult::Failed;
     }
     return MoveResult::Moved;
@@ -186,12 +216,11 @@ BackupReport runBackup(const Workspace &workspace, const QString &folder, const 
     report.folder = folder;
 
     const QString backupRoot = workspace.path(folder);
-    QDir root(workspace.root());
     QString &folderProblem = report.folderProblem;
     if (QFileInfo::exists(backupRoot) || QFileInfo(backupRoot).isSymLink())
         folderProblem = QStringLiteral("zálohovací složka „%1“ už existuje").arg(folder);
-    else if (!root.mkdir(folder) || !QDir(backupRoot).mkdir(folderName()))
-        folderProblem = QStringLiteral("zálohovací složku „%1“ nelze vytvořit").arg(folder);
+    else if (const QString reason = makeFoldersSynced(QDir(backupRoot).filePath(folderName())); !reason.isEmpty())
+        folderProblem = QStringLiteral("zálohovací složku „%1“ nelze vytvořit (%2)").arg(folder, reason);
 
     for (const BackupItem &item : items) {
         QString reason = folderProblem;
@@ -214,4 +243,16 @@ QString incompleteBackupMessage(const BackupReport &report)
         return QStringLiteral("Zálohování se nepodařilo: %1.").arg(report.folderProblem);
     return QStringLiteral("Zálohování do složky „%1“ nebylo úplné. V pracovní složce zůstaly tyto soubory:\r\n\r\n%2")
         .arg(report.folder, report.problems.join(QStringLiteral("\r\n")));
+}
+
+QString unfinishedSessionsNote(const QList<quint64> &numbers)
+{
+    if (numbers.isEmpty())
+        return QString();
+    QStringList texts;
+    for (const quint64 number : numbers)
+        texts << QString::number(number);
+    return QStringLiteral("Soubory neukončených sezení (účastník %1) včetně dotazníků zůstaly v pracovní složce: "
+                          "sezení možná ještě běží na jiném stanovišti, nebo bylo přerušeno jeho dokončení.")
+        .arg(texts.join(QStringLiteral(", ")));
 }

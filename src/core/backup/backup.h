@@ -36,9 +36,20 @@ struct BackupItem
 // "dotazniky/dotaznik - n.txt"; then "dotazniky/dotazniky.csv", "pohlavi.png",
 // "vekove_rozlozeni.png" and "zkusenosti.png". Only entries that exist are listed. Names match
 // exactly; per-test files of an unfinished session and every other file are never listed.
+// A session that has not ended (per-test files or kept attempts and no result file, see
+// unfinishedSessions) is left whole: none of its files is listed.
 // An entry of such a name that is not a regular file (a folder) is listed too, so that the
 // move reports it instead of passing over it silently.
 QVector<BackupItem> planBackup(const Workspace &workspace);
+
+// The participant numbers whose session has begun and not ended: a per-test file "test - na.csv"
+// or a kept attempt is in the root and no result file "test - n.csv". Such a session may be
+// running at another booth, or its completion was interrupted; the backup leaves all its files,
+// the open questionnaire record included. Ascending.
+QList<quint64> unfinishedSessions(const Workspace &workspace);
+
+// The note that the files of the sessions `numbers` stayed in the workspace; empty for none.
+QString unfinishedSessionsNote(const QList<quint64> &numbers);
 
 struct BackupReport
 {

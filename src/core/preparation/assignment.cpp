@@ -1,5 +1,6 @@
 #include "core/preparation/assignment.h"
 
+#include "core/workspace/textio.h"
 #include "core/workspace/workspace.h"
 
 #include <QDir>
@@ -149,6 +150,9 @@ Status validateAssignment(const Workspace &workspace, const QVector<SetAssignmen
 {
     QStringList lines;
     for (const SetAssignment &set : sets) {
+        // The recordings are renamed inside the set folder: never through a link.
+        if (Status usable = workspace.writableFolder(names::setFolder(set.set), Workspace::FolderUse::Check); !usable)
+            lines << usable.message().simplified();
         for (const QString &problem : setProblems(workspace, set))
             lines << names::setFolder(set.set) + QStringLiteral(": ") + problem;
     }
@@ -159,13 +163,11 @@ Status validateAssignment(const Workspace &workspace, const QVector<SetAssignmen
 
 QString renameWithoutReplacing(const QString &from, const QString &to)
 {
-    // QFile::rename refuses an existing target (a folder included) instead of replacing it.
-    if (QFileInfo::exists(to))
+    // The rename never replaces an existing target (a folder included), and the new name is on
+    // the disk before the next step relies on it.
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
         return QStringLiteral("Cílový soubor už existuje.");
-    QFile file(from);
-    if (!file.rename(to))
-        return file.errorString();
-    return QString();
+    return renameFileSynced(from, to);
 }
 
 static const QString kTemporarySuffix = QStringLiteral(".docasne");

@@ -63,5 +63,7 @@ QVector<PresentationOrder> generateOrders(int count, quint32 seed)
 
 Status writeOrderFile(const Workspace &workspace, const QVector<PresentationOrder> &orders)
 {
+    if (Status usable = workspace.writableFolder(names::setFolder(1), Workspace::FolderUse::Check); !usable)
+        return usable;
     return writeWholeFile(workspace.path(names::orderFile()), orderFileLines(orders));
 }

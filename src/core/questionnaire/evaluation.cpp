@@ -6,6 +6,11 @@
 
 Expected<QuestionnaireTotals> evaluateQuestionnaires(const Workspace &workspace, ChartImages &images)
 {
+    // Its summary and images are written into the questionnaire folder: never through a link.
+    if (Status usable
+        = workspace.writableFolder(QLatin1String(names::questionnaireFolder()), Workspace::FolderUse::Check);
+        !usable)
+        return usable;
     const QuestionnaireStatistics statistics = readQuestionnaireStatistics(workspace);
     if (const Status counted = statistics.status(); !counted)
         return counted;

@@ -1,5 +1,6 @@
 #include "core/questionnaire/statistics.h"
 
+#include "core/workspace/filereader.h"
 #include "core/workspace/textio.h"
 #include "core/workspace/workspace.h"
 
@@ -33,8 +34,8 @@ QString ageChartImage()
 
 bool isQuestionnaireRecordName(const QString &fileName, quint64 *number)
 {
-    // At most 18 digits, so the number always fits and sorting stays numeric.
-    static const QRegularExpression pattern(QStringLiteral("^dotaznik - ([1-9][0-9]{0,17})\\.txt$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^dotaznik - %1\\.txt$").arg(names::participantNumberPattern()));
     const QRegularExpressionMatch match = pattern.match(fileName);
     if (!match.hasMatch())
         return false;
@@ -76,7 +77,8 @@ QuestionnaireStatistics readQuestionnaireStatistics(const Workspace &workspace)
     records.reserve(files.size());
     for (const RecordFile &file : files) {
         const QString relative = names::join(QLatin1String(names::questionnaireFolder()), file.name);
-        const Expected<QStringList> lines = readLines(workspace.path(relative));
+        const Expected<QStringList> lines = readLines(workspace.path(relative),
+            { readlimits::kQuestionnaireFileBytes, readlimits::kQuestionnaireFileLineBytes }, workspace.root());
         if (!lines) {
             result.outcome = QuestionnaireStatistics::Outcome::Failed;
             result.message = lines.message();

@@ -1,5 +1,6 @@
 #include "core/results/testresults.h"
 
+#include "core/workspace/filereader.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/textio.h"
 
@@ -145,9 +146,11 @@ Expected<TestResults> computeTestResults(const QStringList &fileLines, int repet
     return results;
 }
 
-Expected<TestResults> loadTestResults(const QString &path, int repetitionCount, const QString &fileName)
+Expected<TestResults> loadTestResults(
+    const QString &path, int repetitionCount, const QString &fileName, const QString &root)
 {
-    const Expected<QStringList> lines = readLines(path);
+    const Expected<QStringList> lines
+        = readLines(path, { readlimits::kRatingFileBytes, readlimits::kRatingFileLineBytes }, root);
     if (!lines)
         return lines.status();
     return computeTestResults(lines.value(), repetitionCount, fileName);

@@ -38,5 +38,7 @@ struct TestResults
 Expected<TestResults> computeTestResults(const QStringList &fileLines, int repetitionCount, const QString &fileName);
 
 // Reads the per-test rating file at `path` and computes its results; a file that is missing or
-// cannot be read fails with the message of readLines (naming the file).
-Expected<TestResults> loadTestResults(const QString &path, int repetitionCount, const QString &fileName);
+// cannot be read fails with the message of readLines (naming the file). `root`, when given, is the
+// workspace the file (after resolving a link) must lie in.
+Expected<TestResults> loadTestResults(
+    const QString &path, int repetitionCount, const QString &fileName, const QString &root = QString());

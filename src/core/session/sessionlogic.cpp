@@ -6,7 +6,6 @@
 #include "core/workspace/textio.h"
 #include "core/workspace/workspace.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -20,7 +19,7 @@ static Status createRatingFile(RatingFileWriter &writer, const QString &path)
     const Status status = writer.create(path);
     if (!status && writer.isOpen()) {
         writer.close();
-        QFile::remove(path);
+        removeFile(path); // the creation's failure is what the user hears of
     }
     return status;
 }
@@ -40,18 +39,18 @@ static Status keepAbandonedAttempt(const Workspace &workspace, int participant, 
         const QString kept = workspace.path(names::abandonedAttempt(participant, test, attempt));
         if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
             continue;
-        QFile file(path);
-        if (file.rename(kept))
+        const QString reason = renameFileSynced(path, kept);
+        if (reason.isEmpty())
             return Status::success();
         return Status::failure(QStringLiteral("Hodnocení přerušeného testu v souboru „%1“ nelze uschovat pod názvem "
                                               "„%2“, test proto nezačne znovu.\r\n\r\n%3")
-                                   .arg(path, kept, fileErrorReason(file)));
+                                   .arg(path, kept, reason));
     }
 }
 
 Status beginSession(const Workspace &workspace, SessionState &state)
 {
-    Expected<OrderData> orders = readOrderFile(workspace.path(names::orderFile()));
+    Expected<OrderData> orders = readOrderFile(workspace.path(names::orderFile()), workspace.root());
     if (!orders)
         return orders.status();
     // A file cut short would leave repetitions without samples: the listener would rate them in
@@ -67,6 +66,21 @@ Status beginSession(const Workspace &workspace, SessionState &state)
         return blocks;
 
     const int participant = workspace.nextParticipantNumber();
+    // A dangling link counts as no file for the number, but the program never writes through a
+    // link: the session could run to its end and then never be completed. Refuse it now.
+    for (const QString &name : names::sessionFiles(participant)) {
+        const QString path = workspace.path(name);
+        if (QFileInfo(path).isSymLink()) {
+            return Status::failure(QStringLiteral("Na místě souboru „%1“ je symbolický odkaz, který nikam nevede. "
+                                                  "Program přes odkazy nezapisuje, sezení účastníka %2 by proto "
+                                                  "nešlo dokončit.\r\n\r\nOdstraňte odkaz a spusťte test znovu.")
+                                       .arg(path, QString::number(participant)));
+        }
+    }
+    // The questionnaire folder is checked before the first file of the session is created.
+    const QString folder = QLatin1String(names::questionnaireFolder());
+    if (Status usable = workspace.writableFolder(folder, Workspace::FolderUse::Check); !usable)
+        return usable;
 
     auto ratingFile = std::make_unique<RatingFileWriter>();
     const QString ratingPath = workspace.path(names::perTestFile(participant, 1));
@@ -75,20 +89,21 @@ Status beginSession(const Workspace &workspace, SessionState &state)
     // From here on a failure takes the new rating file away again.
     auto undoRatingFile = [&] {
         ratingFile->close();
-        QFile::remove(ratingPath);
+        removeFile(ratingPath); // the failure that led here is what the user hears of
     };
 
-    const QString folder = workspace.path(QLatin1String(names::questionnaireFolder()));
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    if (Status created = workspace.writableFolder(folder, Workspace::FolderUse::Create); !created) {
         undoRatingFile();
-        const QString reason = QFileInfo::exists(folder) ? QStringLiteral("Na jejím místě je soubor.")
-                                                         : QStringLiteral("Chybí oprávnění nebo místo na disku.");
-        return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\n%2").arg(folder, reason));
+        return created;
     }
 
     const QString record = names::questionnaireRecord(participant);
     if (Status status = writeWholeFile(workspace.path(record), {}); !status) {
         undoRatingFile();
+        // The participant's number was free, so the record is this session's own: a write that
+        // failed only after its rename (the folder's sync) must not leave it to claim the number.
+        if (QFileInfo(workspace.path(record)).isFile())
+            removeFile(workspace.path(record));
         return status;
     }
 

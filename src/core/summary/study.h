@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -19,12 +20,12 @@ constexpr int kStudySamples = 5;
 // One listener's result file, read back and checked.
 struct ListenerData
 {
-    QString source;      // "" for the workspace root, else the backup folder's name
-    int participant = 0; // P of "test - P.csv"
-    QString fileName;    // the file, relative to the workspace root (for messages)
-    QString sex;         // "muz" or "zena", as the file holds it
-    QString age;         // the age text as typed, without the " let" the file adds
-    QString experience;  // "ano" or "ne"
+    QString source; // "" for the workspace root, else the backup folder's name
+    qint64 participant = 0; // P of "test - P.csv" (at most names::kMaxParticipantDigits digits)
+    QString fileName; // the file, relative to the workspace root (for messages)
+    QString sex; // "muz" or "zena", as the file holds it
+    QString age; // the age text as typed, without the " let" the file adds
+    QString experience; // "ano" or "ne"
     int repetitions = 0; // N >= 1
 
     // Ratings in tenths (10..50): index ((test - 1) * N + repetition - 1) * 5 + sample - 1.
@@ -66,18 +67,33 @@ struct StudySummary
 using ReadProgress = std::function<bool(int done, int total)>;
 
 // Reads the study below `root`. Only names of the form "test - P.csv" (P a whole number from 1
-// without leading zeros, ".csv" in any case) count; an unfinished session's per-test files
-// ("test - Pa.csv") and every other file are passed over silently. A folder with such a name, or
-// a file that is not a complete, consistent result file, is listed in `skipped`.
-StudySummary readStudy(const QString &root, bool includeBackups, const ReadProgress &progress = {});
+// without leading zeros, ".csv" in any case) are candidates; an unfinished session's per-test
+// files ("test - Pa.csv") and every other name are passed over silently. Every candidate that is
+// not read as a listener is listed in `skipped` with its reason:
+// - anything but a regular file inside the workspace (a folder, a pipe, a device, a dangling
+//   link, a link out of the workspace), a file above readlimits::kResultFileBytes, a line above
+//   the line limit, a file that is not a complete, consistent result file;
+// - P with more digits than the participant-number rule allows (names::kMaxParticipantDigits);
+// - the same file reached a second time (by device and inode: a link, a backup-named link to
+//   the root or to another backup, whose folder is then listed once instead of its files);
+// - a second spelling of a name in one folder ("test - 4.CSV" beside "test - 4.csv");
+// - a file of the root that a backup holds too, byte for byte (a backup that could copy it but
+//   not delete it): it is counted once, from the backup;
+// - a backup folder whose name is not valid UTF-8.
+// `cancelled`, when set, stops the read between files and within a large one (as a false from
+// `progress` does).
+StudySummary readStudy(const QString &root, bool includeBackups, const ReadProgress &progress = {},
+    const std::atomic<bool> *cancelled = nullptr);
 
 // Parses the bytes of one result file. `source`, `participant` and `fileName` are copied into the
 // result. Fails with a Czech reason naming the line (1-based) where the file departs from the
 // layout: a missing or extra line, a rating that is not 1,0..5,0 with a decimal comma, a stored
 // average ("prumer") that differs from the one its ratings give, a questionnaire line or an order
-// line that is not as the program writes it.
-Expected<ListenerData> parseResultFile(const QByteArray &bytes, const QString &source, int participant,
-                                       const QString &fileName);
+// line that is not as the program writes it, a line longer than the result file's line limit or
+// more lines than a result file has. A line is quoted in the reason by at most
+// readlimits::kQuotedLineChars characters.
+Expected<ListenerData> parseResultFile(
+    const QByteArray &bytes, const QString &source, qint64 participant, const QString &fileName);
 
 // The one message that names every skipped file with its reason; "" when none was skipped.
 QString skippedFilesMessage(const QVector<SkippedFile> &skipped);

@@ -78,11 +78,10 @@ QStringList listenerExportLines(const StudySummary &summary)
 Status exportStudy(const QString &root, const StudySummary &summary, const ChartImageSource &charts)
 {
     const QString folder = QDir(root).filePath(summaryFolderName());
-    const QFileInfo folderInfo(folder);
-    if (folderInfo.exists() && !folderInfo.isDir())
-        return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit: na jejím místě je soubor.").arg(folder));
-    if (!QDir(root).mkpath(summaryFolderName()))
-        return Status::failure(QStringLiteral("Složku „%1“ nelze vytvořit.").arg(folder));
+    // Created when missing, with the system's reason when it cannot be; a link in its place is
+    // refused, so no file of the export lands outside the workspace.
+    if (Status usable = Workspace(root).writableFolder(summaryFolderName(), Workspace::FolderUse::Create); !usable)
+        return usable;
 
     const QDir dir(folder);
     int next = -1; // -1: the header line, then the listeners
@@ -107,8 +106,10 @@ Status exportStudy(const QString &root, const StudySummary &summary, const Chart
         const QString path = dir.filePath(chartFileName(test));
         const QImage image = charts ? charts(test) : QImage();
         if (image.isNull()) {
-            if (QFileInfo(path).isFile() && !QFile::remove(path))
-                return Status::failure(QStringLiteral("Starý obrázek „%1“ nelze smazat.").arg(path));
+            if (!QFileInfo(path).isFile())
+                continue;
+            if (const QString reason = removeFile(path); !reason.isEmpty())
+                return Status::failure(QStringLiteral("Starý obrázek „%1“ nelze smazat.\r\n\r\n%2").arg(path, reason));
             continue;
         }
         QByteArray png;

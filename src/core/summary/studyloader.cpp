@@ -1,7 +1,5 @@
 #include "core/summary/studyloader.h"
 
-#include <QMetaObject>
-
 StudyLoader::StudyLoader(QObject *parent)
     : QObject(parent)
 { }
@@ -9,59 +7,39 @@ StudyLoader::StudyLoader(QObject *parent)
 StudyLoader::~StudyLoader()
 {
     cancel();
-    wait();
 }
 
 void StudyLoader::cancel()
 {
-    if (m_cancelled)
-        m_cancelled->store(true);
-    ++m_generation;
+    if (m_task)
+        m_task->cancel();
 }
 
-void StudyLoader::wait()
+bool StudyLoader::wait(int timeoutMs)
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    return !m_task || m_task->waitFinished(timeoutMs);
 }
 
 void StudyLoader::start(const QString &root, bool includeBackups)
 {
     cancel();
-    wait();
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    m_cancelled = cancelled;
-    const quint64 generation = m_generation;
-    // Results are posted to this object's thread and dropped there when their read is no longer
-    // the newest. The destructor joins the thread before the object goes, and Qt discards the
-    // events still queued for a deleted object.
-    m_thread = std::thread([root, includeBackups, cancelled, generation, this] {
+    m_task = DetachedTask::start(this, [this, root, includeBackups](DetachedTask &task) {
+        // `this` is used only inside calls posted to this object: they run on its thread and
+        // only while it lives and the read is not cancelled.
         int lastShown = -1;
         const auto report = [&](int done, int total) {
-            if (cancelled->load())
+            if (task.cancelledFlag().load())
                 return false;
             const int step = qMax(1, (total + 199) / 200);
             if (done == total || done / step != lastShown) {
                 lastShown = done / step;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, done, total] {
-                        if (generation == m_generation)
-                            emit progress(done, total);
-                    },
-                    Qt::QueuedConnection);
+                task.post([this, done, total] { emit progress(done, total); });
             }
             return true;
         };
-        StudySummary summary = readStudy(root, includeBackups, report);
-        if (summary.cancelled || cancelled->load())
+        StudySummary summary = readStudy(root, includeBackups, report, &task.cancelledFlag());
+        if (summary.cancelled)
             return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, summary = std::move(summary)] {
-                if (generation == m_generation)
-                    emit finished(summary);
-            },
-            Qt::QueuedConnection);
+        task.post([this, summary = std::move(summary)] { emit finished(summary); });
     });
 }

@@ -1,5 +1,6 @@
 #include "core/workspace/orderfile.h"
 
+#include "core/workspace/filereader.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/textio.h"
 
@@ -20,13 +21,14 @@ QStringList orderFileLines(const QVector<PresentationOrder> &orders)
     return lines;
 }
 
-// The longest line a reader takes: a valid file has none above 16 characters, so this only stops
-// a file that is not an order file from being read whole.
-static const int kMaxLineBytes = 1024;
-
-Expected<QString> readOrderCountText(const QString &path)
+static LineLimits orderFileLimits()
 {
-    const Expected<QStringList> lines = readLines(path, kMaxOrderFileLines, kMaxLineBytes);
+    return { readlimits::kOrderFileBytes, readlimits::kOrderFileLineBytes, kMaxOrderFileLines };
+}
+
+Expected<QString> readOrderCountText(const QString &path, const QString &root)
+{
+    const Expected<QStringList> lines = readLines(path, orderFileLimits(), root);
     if (!lines)
         return lines.status();
     return lines->size() >= 2 ? lines->at(1) : QString();
@@ -44,9 +46,9 @@ std::optional<int> parseCountLine(const QString &line)
     return parseWholeNumber(line.mid(begin, end - begin));
 }
 
-Expected<OrderData> readOrderFile(const QString &path)
+Expected<OrderData> readOrderFile(const QString &path, const QString &root)
 {
-    const Expected<QStringList> lines = readLines(path, kMaxOrderFileLines, kMaxLineBytes);
+    const Expected<QStringList> lines = readLines(path, orderFileLimits(), root);
     if (!lines)
         return lines.status();
     const QString countLine = lines->size() >= 2 ? lines->at(1) : QString();

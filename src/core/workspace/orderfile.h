@@ -27,8 +27,9 @@ struct OrderData
     int missingLines = 0;    // lines of the 2 + 6 * N that the file lacks
 };
 
-// Line 2 unchanged (without its line end), as the main window shows it.
-Expected<QString> readOrderCountText(const QString &path);
+// Line 2 unchanged (without its line end), as the main window shows it. `root`, when given, is
+// the workspace the file (after resolving a link) must lie in.
+Expected<QString> readOrderCountText(const QString &path, const QString &root = QString());
 
 // The count of line 2: blanks (spaces, tabs) before the number are skipped and whatever follows
 // the number after a blank is passed over ("3 x" and "\t3" give 3; "3x" is no number).
@@ -36,9 +37,10 @@ std::optional<int> parseCountLine(const QString &line);
 
 // Reads the count and the OrderList for a session or for the review. A count that is not a
 // whole number from 1 to 2000 is refused with a Czech message; a short file reads its missing
-// lines as empty texts; lines after the last block are ignored. Only a regular file is read,
-// and never more than kMaxOrderFileLines lines: a longer file is refused.
-Expected<OrderData> readOrderFile(const QString &path);
+// lines as empty texts; lines after the last block are ignored. Only a regular file is read
+// (inside `root` when given), and never more than kMaxOrderFileLines lines, each within the
+// limit of readlimits: a longer file is refused.
+Expected<OrderData> readOrderFile(const QString &path, const QString &root = QString());
 
 // Every block of `data` holds five sample numbers written as a single digit 1 to 5, together a
 // permutation of 1 to 5. Otherwise fails with a message naming `path` and the first repetition

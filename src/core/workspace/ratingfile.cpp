@@ -25,3 +25,10 @@ Status RatingFileWriter::create(const QString &path)
         return status;
     return m_writer.writeLine(ratingFileHeader());
 }
+
+Status RatingFileWriter::appendRow(const QString &row)
+{
+    if (Status inPlace = m_writer.checkStillNamed(); !inPlace)
+        return inPlace;
+    return m_writer.writeLine(row);
+}

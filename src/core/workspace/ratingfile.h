@@ -20,8 +20,9 @@ class RatingFileWriter
 public:
     // Creates (replaces) the file and writes its header.
     Status create(const QString &path);
-    // Appends one row and flushes it to disk at once.
-    Status appendRow(const QString &row) { return m_writer.writeLine(row); }
+    // Appends one row and flushes it to disk at once. A file that is no longer where it was
+    // created (deleted with the workspace) takes no row: the failure names the file.
+    Status appendRow(const QString &row);
     void close() { m_writer.close(); }
     bool isOpen() const { return m_writer.isOpen(); }
     QString path() const { return m_writer.path(); }

@@ -1,9 +1,16 @@
 #include "core/workspace/textio.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include "core/workspace/diskio.h"
+#include "core/workspace/filereader.h"
+#include "core/workspace/systemerror.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 QByteArray encodeLines(const QStringList &lines)
 {
@@ -30,6 +37,11 @@ QString cannotWriteMessage(const QString &path, const QString &reason)
     return QStringLiteral("Do souboru „%1“ nelze zapisovat.\r\n\r\n%2").arg(path, reason);
 }
 
+QString cannotCreateFolderMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\n%2").arg(path, reason);
+}
+
 static QString isFolderReason()
 {
     return QStringLiteral("Na místě souboru je složka.");
@@ -40,34 +52,14 @@ static QString notRegularFileReason()
     return QStringLiteral("Nejde o obyčejný soubor.");
 }
 
+
 QString fileErrorReason(const QFileDevice &file)
 {
     // Qt reports a system error with the system's text (qt_error_string); the common ones are
     // put into the user's words.
-    struct Known
-    {
-        int code;
-        const char *czech;
-    };
-    static const Known known[] = {
-        {ENOSPC, "Na disku není místo."},
-#ifdef EDQUOT
-        {EDQUOT, "Na disku není místo (vyčerpaná kvóta)."},
-#endif
-        {EACCES, "Chybí oprávnění."},
-        {EPERM, "Chybí oprávnění."},
-#ifdef EROFS
-        {EROFS, "Disk je jen pro čtení."},
-#endif
-        {ENOENT, "Soubor nebo složka neexistuje."},
-    };
-    const QString text = file.errorString();
-    for (const Known &entry : known) {
-        if (text == qt_error_string(entry.code))
-            return QString::fromUtf8(entry.czech);
-    }
-    return text;
+    return systemErrorReason(file.errorString());
 }
+
 
 Status checkNotLink(const QString &path)
 {
@@ -78,32 +70,93 @@ Status checkNotLink(const QString &path)
     return Status::success();
 }
 
+namespace {
+
+// Where a write through a temporary file failed: creating the temporary file, or later.
+enum class Stage { Create, Write };
+
+struct WriteFailure
+{
+    Stage stage = Stage::Write;
+    QString reason; // empty: no failure
+};
+
+// A name beside `path` that no file has yet: "<name>.<six random letters>" (never "*.csv").
+QString temporaryNameFor(const QString &path)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = path + QLatin1Char('.');
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return name;
+}
+
+// Writes a file under the name `path` through a temporary file beside it: `fill` writes the
+// bytes to the open descriptor and returns the reason of a failure (empty when done); then the
+// temporary file is synced, closed, renamed to `path` (over an existing file only with
+// `replace`) and the folder is synced. Every result is checked. Up to the rename a failure
+// removes the temporary file and leaves `path` as it was.
+WriteFailure writeThroughTemporary(
+    const QString &path, bool replace, const std::function<QString(int fd, const QString &temporary)> &fill)
+{
+    QString temporary;
+    int fd = -1;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        temporary = temporaryNameFor(path);
+        error = diskio::openForWriting(temporary, O_CREAT | O_EXCL, &fd);
+    }
+    if (error)
+        return { Stage::Create, systemErrorReason(error) };
+
+    auto fail = [&](const QString &reason) {
+        if (fd >= 0)
+            diskio::closeFile(fd, temporary); // already failing: this close's result adds nothing
+        diskio::unlink(temporary);
+        return WriteFailure { Stage::Write, reason };
+    };
+    if (QString reason = fill(fd, temporary); !reason.isEmpty())
+        return fail(reason);
+    // A replaced file keeps its permissions, as it would had it been written in place.
+    struct stat old
+    {
+    };
+    if (replace && ::stat(QFile::encodeName(path).constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return fail(systemErrorReason(errno));
+    if (int e = diskio::syncFile(fd, temporary))
+        return fail(systemErrorReason(e));
+    const int closed = diskio::closeFile(fd, temporary);
+    fd = -1;
+    if (closed)
+        return fail(systemErrorReason(closed));
+    if (int e = diskio::rename(temporary, path, replace))
+        return fail(systemErrorReason(e));
+    if (int e = diskio::syncFolder(QFileInfo(path).absolutePath()))
+        return { Stage::Write, systemErrorReason(e) };
+    return {};
+}
+
+} // namespace
+
 Status writeWholeFileInChunks(const QString &path, const std::function<bool(QByteArray &)> &nextChunk)
 {
     if (Status status = checkNotLink(path); !status)
         return status;
     if (QFileInfo(path).isDir())
         return Status::failure(cannotCreateMessage(path, isFolderReason()));
-    QSaveFile file(path);
-    // Unbuffered, and checked after every chunk: a buffered write that fails only when the buffer
-    // is emptied is not always reported by commit() (a full disk then left an empty file in place
-    // of the good one), so every byte must be accepted by the system before the commit.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Status::failure(cannotCreateMessage(path, fileErrorReason(file)));
-    QByteArray chunk;
-    while (nextChunk(chunk)) {
-        if (file.write(chunk) != chunk.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-            QString reason = fileErrorReason(file);
-            if (file.error() == QFileDevice::NoError)
-                reason = QStringLiteral("Na disku není místo."); // the system took only part of the bytes
-            file.cancelWriting(); // the temporary file is removed; the old file stays
-            return Status::failure(cannotWriteMessage(path, reason));
+    const WriteFailure failure = writeThroughTemporary(path, true, [&nextChunk](int fd, const QString &temporary) {
+        QByteArray chunk;
+        while (nextChunk(chunk)) {
+            if (int e = diskio::writeAll(fd, temporary, chunk.constData(), chunk.size()))
+                return systemErrorReason(e);
+            chunk.clear();
         }
-        chunk.clear();
-    }
-    if (!file.commit())
-        return Status::failure(cannotWriteMessage(path, fileErrorReason(file)));
-    return Status::success();
+        return QString();
+    });
+    if (failure.reason.isEmpty())
+        return Status::success();
+    return Status::failure(failure.stage == Stage::Create ? cannotCreateMessage(path, failure.reason)
+                                                          : cannotWriteMessage(path, failure.reason));
 }
 
 Status writeWholeFileBytes(const QString &path, const QByteArray &bytes)
@@ -134,94 +187,168 @@ bool fileHolds(const QString &path, const QByteArray &bytes)
     return file.readAll() == bytes && file.error() == QFileDevice::NoError;
 }
 
-Expected<QStringList> readLines(const QString &path, int maxLines, int maxLineBytes)
+Expected<QStringList> readLines(const QString &path, const LineLimits &limits, const QString &root)
+{
+    Expected<QByteArray> read = readWorkspaceFile(path, root, limits.maxBytes);
+    if (!read)
+        return Status::failure(cannotOpenMessage(path, read.message()));
+    const QByteArray &bytes = read.value();
+    QStringList lines;
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    while (p < end) {
+        const char *newline = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
+        const char *lineEnd = newline ? newline : end;
+        const char *contentEnd = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+        if (contentEnd - p > limits.maxLineBytes) {
+            return Status::failure(cannotOpenMessage(
+                path, lineTooLongReason(int(lines.size()) + 1, limits.maxLineBytes, p, contentEnd - p)));
+        }
+        if (limits.maxLines > 0 && lines.size() >= limits.maxLines) {
+            return Status::failure(cannotOpenMessage(
+                path, QStringLiteral("Soubor má víc než %1 řádků.").arg(QString::number(limits.maxLines))));
+        }
+        lines << QString::fromUtf8(p, contentEnd - p);
+        p = newline ? newline + 1 : end;
+    }
+    return lines;
+}
+
+QString copyFileSynced(const QString &source, const QString &destination)
+{
+    const QFileInfo info(source);
+    if (!info.isFile() || info.isSymLink())
+        return notRegularFileReason();
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return fileErrorReason(input);
+    return writeThroughTemporary(destination, false, [&input](int fd, const QString &temporary) {
+        for (;;) {
+            const QByteArray chunk = input.read(1 << 20);
+            if (chunk.isEmpty()) {
+                return input.error() == QFileDevice::NoError
+                    ? QString()
+                    : QStringLiteral("Soubor nelze přečíst: %1").arg(fileErrorReason(input));
+            }
+            if (int e = diskio::writeAll(fd, temporary, chunk.constData(), chunk.size()))
+                return systemErrorReason(e);
+        }
+    }).reason;
+}
+
+QString renameFileSynced(const QString &from, const QString &to)
+{
+    if (int e = diskio::rename(from, to, false))
+        return systemErrorReason(e);
+    const QString fromFolder = QFileInfo(from).absolutePath();
+    const QString toFolder = QFileInfo(to).absolutePath();
+    if (int e = diskio::syncFolder(toFolder))
+        return systemErrorReason(e);
+    if (fromFolder != toFolder) {
+        if (int e = diskio::syncFolder(fromFolder))
+            return systemErrorReason(e);
+    }
+    return QString();
+}
+
+QString removeFile(const QString &path)
+{
+    if (int e = diskio::unlink(path))
+        return systemErrorReason(e);
+    return QString();
+}
+
+QString makeFoldersSynced(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return Status::failure(cannotOpenMessage(path, isFolderReason()));
-    if (!info.exists())
-        return Status::failure(cannotOpenMessage(path, QStringLiteral("Soubor neexistuje.")));
-    // A pipe or a device named like a workspace file would block the program or never end.
-    if (!info.isFile())
-        return Status::failure(cannotOpenMessage(path, notRegularFileReason()));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(cannotOpenMessage(path, fileErrorReason(file)));
-    QByteArray bytes;
-    if (maxLines <= 0) {
-        bytes = file.readAll();
-    } else {
-        // Line by line, and never more than the limits: a huge file is refused after reading
-        // at most maxLines * maxLineBytes bytes.
-        int count = 0;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine(qint64(maxLineBytes) + 3);
-            if (line.isEmpty() && file.error() != QFileDevice::NoError)
-                break;
-            if (line.size() > maxLineBytes + 2 && !line.endsWith('\n')) {
-                return Status::failure(cannotOpenMessage(
-                    path, QStringLiteral("Soubor má řádek %1 delší než %2 znaků.").arg(QString::number(count + 1),
-                                                                                          QString::number(maxLineBytes))));
-            }
-            if (++count > maxLines) {
-                return Status::failure(cannotOpenMessage(
-                    path, QStringLiteral("Soubor má víc než %1 řádků.").arg(QString::number(maxLines))));
-            }
-            bytes += line;
-        }
+        return QString();
+    if (info.exists() || info.isSymLink())
+        return QStringLiteral("Na jejím místě je soubor.");
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath())
+        return systemErrorReason(ENOENT);
+    if (QString above = makeFoldersSynced(parent); !above.isEmpty())
+        return above;
+    if (int e = diskio::makeFolder(path)) {
+        if (e != EEXIST || !QFileInfo(path).isDir())
+            return systemErrorReason(e);
+        return QString(); // made meanwhile by someone else
     }
-    if (file.error() != QFileDevice::NoError)
-        return Status::failure(cannotOpenMessage(path, fileErrorReason(file)));
-    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return lines;
+    if (int e = diskio::syncFolder(parent))
+        return systemErrorReason(e);
+    return QString();
+}
+
+Status makeFolders(const QString &path)
+{
+    if (const QString reason = makeFoldersSynced(path); !reason.isEmpty())
+        return Status::failure(cannotCreateFolderMessage(path, reason));
+    return Status::success();
 }
 
 Status LineWriter::create(const QString &path)
 {
     close();
+    m_path = path;
+    m_size = 0;
+    m_fragment = false;
     if (Status status = checkNotLink(path); !status)
         return status;
     if (QFileInfo(path).isDir())
         return Status::failure(cannotCreateMessage(path, isFolderReason()));
-    m_file.setFileName(path);
-    // Unbuffered: each line goes to the system as it is written, and a line that failed is not
-    // kept in a buffer that the next line would push out in front of itself.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return Status::failure(cannotCreateMessage(path, fileErrorReason(m_file)));
+    if (int e = diskio::openForWriting(path, O_CREAT | O_TRUNC, &m_fd))
+        return Status::failure(cannotCreateMessage(path, systemErrorReason(e)));
+    // The new name must survive a power cut as well as the lines in the file.
+    if (int e = diskio::syncFolder(QFileInfo(path).absolutePath()))
+        return Status::failure(cannotCreateMessage(path, systemErrorReason(e)));
     return Status::success();
 }
 
 Status LineWriter::writeLine(const QString &line)
 {
-    if (!m_file.isOpen())
-        return Status::failure(cannotWriteMessage(m_file.fileName(), QStringLiteral("Soubor není otevřený.")));
+    if (m_fd < 0)
+        return Status::failure(cannotWriteMessage(m_path, QStringLiteral("Soubor není otevřený.")));
+    if (m_fragment) {
+        if (int e = diskio::truncateTo(m_fd, m_size))
+            return Status::failure(cannotWriteMessage(m_path, systemErrorReason(e)));
+        m_fragment = false;
+    }
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    const qint64 end = m_file.pos();
-    const qint64 written = m_file.write(bytes);
-    if (written != bytes.size() || !m_file.flush()) {
-        // A write that the system took only in part (the disk filled up within the line) carries
-        // no error of its own; writing the rest brings out the system's reason.
-        if (written >= 0 && written < bytes.size() && m_file.error() == QFileDevice::NoError)
-            m_file.write(bytes.mid(written));
-        const QString reason = m_file.error() == QFileDevice::NoError ? QStringLiteral("Na disku není místo.")
-                                                                      : fileErrorReason(m_file);
+    int error = diskio::writeAll(m_fd, m_path, bytes.constData(), bytes.size());
+    if (!error)
+        error = diskio::syncFile(m_fd, m_path);
+    if (error) {
         // A failed line leaves no fragment: the file is cut back to its last whole line, so the
         // same line can be written again later (a confirmation repeated after a full disk).
-        m_file.resize(end);
-        m_file.seek(end);
-        return Status::failure(cannotWriteMessage(m_file.fileName(), reason));
+        m_fragment = diskio::truncateTo(m_fd, m_size) != 0;
+        return Status::failure(cannotWriteMessage(m_path, systemErrorReason(error)));
     }
+    m_size += bytes.size();
     return Status::success();
 }
 
-void LineWriter::close()
+Status LineWriter::close()
 {
-    if (m_file.isOpen())
-        m_file.close();
+    if (m_fd < 0)
+        return Status::success();
+    const int error = diskio::closeFile(m_fd, m_path);
+    m_fd = -1;
+    if (error)
+        return Status::failure(cannotWriteMessage(m_path, systemErrorReason(error)));
+    return Status::success();
+}
+
+Status LineWriter::checkStillNamed() const
+{
+    // The open file must still have a name (a link count above 0) and `m_path` must name it.
+    struct stat open = {};
+    struct stat named = {};
+    if (m_fd >= 0 && ::fstat(m_fd, &open) == 0 && open.st_nlink > 0
+        && ::stat(QFile::encodeName(m_path).constData(), &named) == 0 && named.st_dev == open.st_dev
+        && named.st_ino == open.st_ino)
+        return Status::success();
+    return Status::failure(cannotWriteMessage(m_path,
+        QStringLiteral("Soubor už na disku není: byl smazán, přesunut nebo nahrazen (i s pracovní složkou). "
+                       "Hodnocení proto nebylo uloženo; test nelze na tomto místě dokončit.")));
 }

@@ -1,9 +1,12 @@
 #include "core/workspace/workspace.h"
 
+#include "core/workspace/filereader.h"
+#include "core/workspace/systemerror.h"
+#include "core/workspace/textio.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -78,6 +81,19 @@ QString orderFile()
     return join(setFolder(1), QStringLiteral("data"));
 }
 
+QStringList sessionFiles(int participant)
+{
+    QStringList files { resultFile(participant), questionnaireRecord(participant) };
+    for (int test = 1; test <= 6; ++test)
+        files << perTestFile(participant, test) << chartImage(participant, test);
+    return files;
+}
+
+QString participantNumberPattern()
+{
+    return QStringLiteral("([1-9][0-9]{0,%1})").arg(kMaxParticipantDigits - 1);
+}
+
 } // namespace names
 
 Workspace::Workspace(const QString &root)
@@ -88,6 +104,33 @@ Workspace::Workspace(const QString &root)
 QString Workspace::path(const QString &relative) const
 {
     return QDir(m_root).filePath(relative);
+}
+
+Status Workspace::writableFolder(const QString &relative, FolderUse use) const
+{
+    QString folder = m_root;
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder = QDir(folder).filePath(part);
+        const QFileInfo info(folder);
+        if (info.isSymLink()) {
+            return Status::failure(
+                QStringLiteral("Do složky „%1“ nelze zapisovat.\r\n\r\nJe to symbolický odkaz, který "
+                               "může vést mimo pracovní složku; program přes odkazy nezapisuje.")
+                    .arg(folder));
+        }
+        if (info.isDir())
+            continue;
+        if (info.exists()) {
+            return Status::failure(
+                QStringLiteral("Složku „%1“ nelze vytvořit.\r\n\r\nNa jejím místě je soubor.").arg(folder));
+        }
+        if (use == FolderUse::Check)
+            return Status::success();
+        // Created and synced into its parent, so that it survives a power cut.
+        if (Status made = makeFolders(folder); !made)
+            return made;
+    }
+    return Status::success();
 }
 
 bool Workspace::isFile(const QString &relative) const
@@ -110,12 +153,16 @@ Readiness Workspace::readiness() const
     Readiness result;
     if (!setComplete(1) || !isFile(names::orderFile()))
         return result;
-    QFile file(path(names::orderFile()));
-    if (!file.open(QIODevice::ReadOnly))
+    // Its first two lines only, opened as every reader opens (a regular file inside the workspace,
+    // within the order file's size limit): the file may be anything the operator put there.
+    WorkspaceFile file;
+    if (!file.open(path(names::orderFile()), m_root, readlimits::kOrderFileBytes))
         return result;
-    // Two lines at most, each read with a limit: the file may be anything the operator put there.
-    file.readLine(4096);
-    QString countLine = QString::fromUtf8(file.readLine(4096));
+    const Expected<QByteArray> head = file.readFirst(2 * 4096);
+    if (!head)
+        return result;
+    const QList<QByteArray> headLines = head.value().split('\n');
+    QString countLine = headLines.size() >= 2 ? QString::fromUtf8(headLines.at(1).left(4096)) : QString();
     while (countLine.endsWith(QLatin1Char('\n')) || countLine.endsWith(QLatin1Char('\r')))
         countLine.chop(1);
     for (int test = 2; test <= 6; ++test) {
@@ -197,11 +244,7 @@ QStringList Workspace::unreadableNames(const QString &folder, const QString &mas
 
 bool Workspace::participantHasFiles(int participant) const
 {
-    QStringList candidates{names::resultFile(participant), names::questionnaireRecord(participant)};
-    for (int test = 1; test <= 6; ++test) {
-        candidates << names::perTestFile(participant, test) << names::chartImage(participant, test);
-    }
-    for (const QString &name : candidates) {
+    for (const QString &name : names::sessionFiles(participant)) {
         if (QFileInfo::exists(path(name)))
             return true;
     }

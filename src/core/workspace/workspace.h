@@ -2,6 +2,8 @@
 // The workspace: one folder tree under a root fixed at start-up. Every name of the program is
 // built here and joined to the root; the process never changes its current directory.
 
+#include "core/workspace/result.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -24,8 +26,18 @@ QString questionnaireRecord(int participant);     // dotazniky/dotaznik - P.txt
 QString tutorialSound(const QString &name);       // zvuk_napoveda/<name>.wav
 QString backupFolder(const QDateTime &localTime); // "zaloha_vysledku_DD.MM.YYYY HH-MM"
 QString orderFile();                              // vzorky1/data
+// Every file a session of `participant` writes: the result file, the six per-test files, the
+// six chart images and the questionnaire record.
+QStringList sessionFiles(int participant);
 inline const char *questionnaireFolder() { return "dotazniky"; }
 inline const char *checkMark() { return "zatrzitko.png"; }
+
+// A participant number in a file name, the one rule of the backup, the summary and the
+// questionnaire statistics: decimal from 1 without leading zeros, at most 18 digits, so that
+// it always fits a qint64 and numbers of equal length sort like their values.
+constexpr int kMaxParticipantDigits = 18;
+// The rule as a regular expression with one capturing group: "([1-9][0-9]{0,17})".
+QString participantNumberPattern();
 } // namespace names
 
 // Result of the readiness check made at start-up.
@@ -51,6 +63,15 @@ public:
     // The 36 recordings of the six sets and vzorky1/data all exist as regular files; the count
     // text is read only when they do.
     Readiness readiness() const;
+
+    // The folder `relative` (names below the root joined by "/"; "" is the root itself) as a
+    // place the program writes into. Every folder on the way below the root must be a real
+    // folder: a symbolic link is refused, since it may lead out of the workspace and the program
+    // writes nothing outside it. With FolderUse::Create missing folders are created; with
+    // FolderUse::Check a missing one is left to the writer, which reports it. Fails with a Czech
+    // message naming the folder and the system's reason.
+    enum class FolderUse { Check, Create };
+    Status writableFolder(const QString &relative, FolderUse use) const;
 
     // Names of the regular files directly in `folder` (relative; "" for the root) that match
     // `mask` ("*.csv"), compared case-insensitively. Sorted by name. A name that is not valid

@@ -1,5 +1,6 @@
 #include "platform/sound/wavdecoder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,12 +9,13 @@
 
 namespace {
 
-// libsndfile reads through QFile, so that file names with any characters open on every platform.
-sf_count_t fileLength(void *user) { return static_cast<QFile *>(user)->size(); }
+// libsndfile reads through a QIODevice: a QFile, so that file names with any characters open on
+// every platform, or a QBuffer for bytes already in memory.
+sf_count_t fileLength(void *user) { return static_cast<QIODevice *>(user)->size(); }
 
 sf_count_t fileSeek(sf_count_t offset, int whence, void *user)
 {
-    auto *file = static_cast<QFile *>(user);
+    auto *file = static_cast<QIODevice *>(user);
     qint64 target = offset;
     if (whence == SEEK_CUR)
         target += file->pos();
@@ -26,13 +28,13 @@ sf_count_t fileSeek(sf_count_t offset, int whence, void *user)
 
 sf_count_t fileRead(void *buffer, sf_count_t count, void *user)
 {
-    const qint64 read = static_cast<QFile *>(user)->read(static_cast<char *>(buffer), count);
+    const qint64 read = static_cast<QIODevice *>(user)->read(static_cast<char *>(buffer), count);
     return read < 0 ? 0 : read;
 }
 
 sf_count_t fileWrite(const void *, sf_count_t, void *) { return 0; }
 
-sf_count_t fileTell(void *user) { return static_cast<QFile *>(user)->pos(); }
+sf_count_t fileTell(void *user) { return static_cast<QIODevice *>(user)->pos(); }
 
 struct SndfileCloser
 {
@@ -57,23 +59,9 @@ Status failure(const QString &text, const QString &path)
     return Status::failure(text.arg(QDir::toNativeSeparators(path)));
 }
 
-} // namespace
-
-Expected<std::shared_ptr<const DecodedAudio>> decodeWav(const QString &path, qint64 maxSamples)
+// Decodes the open `file`; `path` names it in messages.
+Expected<std::shared_ptr<const DecodedAudio>> decodeDevice(QIODevice &file, const QString &path, qint64 maxSamples)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return failure(QStringLiteral("Zvukový soubor %1 neexistuje."), path);
-    if (info.isDir())
-        return failure(QStringLiteral("%1 je složka, ne zvukový soubor."), path);
-    if (!info.isFile())
-        return failure(QStringLiteral("%1 není běžný soubor."), path);
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("Zvukový soubor %1 nelze otevřít: %2")
-                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
-
     SF_VIRTUAL_IO io{fileLength, fileSeek, fileRead, fileWrite, fileTell};
     SF_INFO sfInfo{};
     std::unique_ptr<SNDFILE, SndfileCloser> handle(sf_open_virtual(&io, SFM_READ, &sfInfo, &file));
@@ -119,4 +107,32 @@ Expected<std::shared_ptr<const DecodedAudio>> decodeWav(const QString &path, qin
         }
     }
     return std::shared_ptr<const DecodedAudio>(std::move(audio));
+}
+
+} // namespace
+
+Expected<std::shared_ptr<const DecodedAudio>> decodeWav(const QString &path, qint64 maxSamples)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return failure(QStringLiteral("Zvukový soubor %1 neexistuje."), path);
+    if (info.isDir())
+        return failure(QStringLiteral("%1 je složka, ne zvukový soubor."), path);
+    if (!info.isFile())
+        return failure(QStringLiteral("%1 není běžný soubor."), path);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("Zvukový soubor %1 nelze otevřít: %2")
+                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return decodeDevice(file, path, maxSamples);
+}
+
+Expected<std::shared_ptr<const DecodedAudio>> decodeWavBytes(const QByteArray &bytes, const QString &name,
+                                                             qint64 maxSamples)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeDevice(buffer, name, maxSamples);
 }

@@ -3,6 +3,7 @@
 
 #include "core/workspace/result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -49,3 +50,6 @@ struct DecodedAudio
 // not a WAV recording, is damaged, or would need more than `maxSamples` samples in memory.
 Expected<std::shared_ptr<const DecodedAudio>> decodeWav(const QString &path,
                                                         qint64 maxSamples = qint64(256) << 20);
+// The same for the bytes of a WAV file already in memory; `name` names it in messages.
+Expected<std::shared_ptr<const DecodedAudio>> decodeWavBytes(const QByteArray &bytes, const QString &name,
+                                                             qint64 maxSamples = qint64(256) << 20);

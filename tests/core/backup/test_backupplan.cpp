@@ -36,6 +36,10 @@ void TestBackupPlan::plan_data()
         "test - 2a - přerušeno 0.txt", "test - 2g - přerušeno 1.txt", "test - 2a - přerušeno 1.csv" }
         << QStringList { "test - 2.csv", "test - 2_1.png", "test - 2a - přerušeno 12.txt",
                "test - 2b - přerušeno 1.txt", "dotazniky/dotaznik - 2.txt" };
+    QTest::newRow("a session not ended keeps its record, images and attempts")
+        << QStringList { "test - 4a.csv", "test - 4_1.png", "dotazniky/dotaznik - 4.txt", "test - 6b - přerušeno 1.txt",
+               "dotazniky/dotaznik - 6.txt", "test - 5.csv", "test - 5c.csv", "dotazniky/dotaznik - 5.txt" }
+        << QStringList { "test - 5.csv", "dotazniky/dotaznik - 5.txt" };
     QTest::newRow("never a per-test file or a name the program does not write") << QStringList { "test - 3a.csv",
         "test - 3f.csv", "test - 03.csv", "test - 0.csv", "test - 3_7.png", "test - 3_0.png", "test - 3.csv.bak",
         "Test - 3.csv", "test - 3.CSV", "test -3.csv", "notes.csv", "zatrzitko.png", "vzorky1/data",

@@ -3,6 +3,7 @@
 
 #include "core/results/completion.h"
 #include "core/workspace/orderfile.h"
+#include "core/workspace/questionnairefiles.h"
 #include "core/workspace/ratingfile.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
@@ -53,6 +54,9 @@ private slots:
     void failureKeepsEveryPerTestFile();
     void invalidSessionIsRefused_data();
     void invalidSessionIsRefused();
+    void interruptedCompletionIsFound_data();
+    void interruptedCompletionIsFound();
+    void interruptedCompletionFinishesAsTheSessionWould();
 };
 
 void TestCompletionCore::completes()
@@ -155,6 +159,69 @@ void TestCompletionCore::invalidSessionIsRefused()
     QVERIFY(images.tests.isEmpty());
     for (int test = 1; test <= 6; ++test)
         QVERIFY(f.ws.exists(names::perTestFile(kParticipant, test)));
+}
+
+// A completion killed after some images: the six per-test files are whole, the record holds the
+// answers, and the result file is missing. Only such a session is offered for completion.
+void TestCompletionCore::interruptedCompletionIsFound_data()
+{
+    QTest::addColumn<QString>("change"); // what differs from a completion killed after two images
+    QTest::addColumn<QList<int>>("found");
+
+    QTest::newRow("killed after two images") << "" << QList<int> { kParticipant };
+    QTest::newRow("killed before any image") << "no images" << QList<int> { kParticipant };
+    QTest::newRow("session still in test 6") << "test 6 short" << QList<int> {};
+    QTest::newRow("test 3 file missing") << "test 3 missing" << QList<int> {};
+    QTest::newRow("result file written") << "result" << QList<int> {};
+    QTest::newRow("record without answers") << "empty record" << QList<int> {};
+    QTest::newRow("orders regenerated for another count") << "three repetitions" << QList<int> {};
+}
+
+void TestCompletionCore::interruptedCompletionIsFound()
+{
+    QFETCH(QString, change);
+    QFETCH(QList<int>, found);
+    Fixture f;
+    f.ws.writeLines(names::questionnaireRecord(kParticipant), questionnaireRecordLines(f.session.answers));
+    if (change != "no images") {
+        f.ws.write(names::chartImage(kParticipant, 1), "PNG");
+        f.ws.write(names::chartImage(kParticipant, 2), "PNG");
+    }
+    if (change == "test 6 short")
+        f.ws.writeLines(names::perTestFile(kParticipant, 6), Fixture::perTestLines().mid(0, 2));
+    if (change == "test 3 missing")
+        QFile::remove(f.ws.path(names::perTestFile(kParticipant, 3)));
+    if (change == "result")
+        f.ws.write(names::resultFile(kParticipant), "TEST 1\r\n");
+    if (change == "empty record")
+        f.ws.write(names::questionnaireRecord(kParticipant), "");
+    if (change == "three repetitions")
+        f.ws.writeLines("vzorky1/data", orderFileLines(kOrders + QVector<PresentationOrder> { { 1, 2, 3, 4, 5 } }));
+    // Another participant's running session (test 1 of 2 begun) is never offered.
+    f.ws.writeLines(names::perTestFile(7, 1), { ratingFileHeader() });
+    QCOMPARE(interruptedCompletions(Workspace(f.ws.root())), found);
+}
+
+// Completed from its files alone, the session gives byte for byte the result file that the
+// completion in the program would have written, and the per-test files go.
+void TestCompletionCore::interruptedCompletionFinishesAsTheSessionWould()
+{
+    Fixture reference;
+    FakeChartImages referenceImages;
+    QVERIFY(completeSession(Workspace(reference.ws.root()), reference.session, referenceImages).ok());
+
+    Fixture f;
+    f.ws.writeLines(names::questionnaireRecord(kParticipant), questionnaireRecordLines(f.session.answers));
+    f.ws.write(names::chartImage(kParticipant, 1), "half an image");
+    const Workspace workspace(f.ws.root());
+    FakeChartImages images;
+    const Expected<SessionResults> done = completeInterruptedSession(workspace, kParticipant, images);
+    QVERIFY2(done.ok(), qPrintable(done.message()));
+    QCOMPARE(images.tests, QList<int>({ 1, 2, 3, 4, 5, 6 }));
+    QCOMPARE(f.ws.read(names::resultFile(kParticipant)), reference.ws.read(names::resultFile(kParticipant)));
+    for (int test = 1; test <= 6; ++test)
+        QVERIFY(!f.ws.exists(names::perTestFile(kParticipant, test)));
+    QCOMPARE(interruptedCompletions(workspace), QList<int>());
 }
 
 QTEST_MAIN(TestCompletionCore)

@@ -1,14 +1,15 @@
 // The listening session as files: what starting a test again keeps, how kept attempts count
 // for the participant number, and what a failed step leaves.
 
-#include "fakeservices.h"
 #include "core/session/sessionlogic.h"
 #include "core/workspace/orderfile.h"
 #include "core/workspace/ratingfile.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
+#include "fakeservices.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestSessionLogic : public QObject
@@ -20,6 +21,10 @@ private slots:
     void keptAttemptsTakeTheirNumber();
     void failedStepChangesNothing_data();
     void failedStepChangesNothing();
+    void danglingLinkRefusedBeforeTheSession_data();
+    void danglingLinkRefusedBeforeTheSession();
+    void confirmationIntoAVanishedFileIsRefused_data();
+    void confirmationIntoAVanishedFileIsRefused();
 };
 
 static const std::array<QString, 5> kRatings { "2,0", "1,0", "1,0", "1,0", "1,0" };
@@ -183,6 +188,81 @@ void TestSessionLogic::failedStepChangesNothing()
         QVERIFY(state.testDone[0]);
         QCOMPARE(ws.read("test - 1a.csv").count("\r\n"), 3); // the header and two rows
     }
+}
+
+// A dangling link at a name the session will write counts as no file for the participant
+// number, but the program never writes through it: the session is refused at once, with the
+// link named, instead of failing at completion after every test has been rated.
+void TestSessionLogic::danglingLinkRefusedBeforeTheSession_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("result file") << "test - 1.csv";
+    QTest::newRow("per-test file of test 4") << "test - 1d.csv";
+    QTest::newRow("chart image of test 6") << "test - 1_6.png";
+}
+
+void TestSessionLogic::danglingLinkRefusedBeforeTheSession()
+{
+    QFETCH(QString, link);
+    TempWorkspace ws;
+    ws.mkdir("dotazniky");
+    ws.writeLines("vzorky1/data", orderFileLines({ { 1, 2, 3, 4, 5 } }));
+    QVERIFY(QFile::link(ws.path("nikde/nic.csv"), ws.path(link)));
+    const Workspace workspace(ws.root());
+    const QMap<QString, QByteArray> before = filesOf(ws);
+    SessionState state;
+    const Status started = beginSession(workspace, state);
+    QVERIFY(!started.ok());
+    QVERIFY2(started.message().contains(link) && started.message().contains(QStringLiteral("symbolický odkaz")),
+        qPrintable(started.message()));
+    QCOMPARE(state.participantNumber, 0);
+    QCOMPARE(filesOf(ws), before);
+    QVERIFY(QFileInfo(ws.path(link)).isSymLink());
+}
+
+// The workspace (or the running test's file) vanishes while a test is rated: the next
+// confirmation is refused with the file named, not written into a file nobody will read.
+void TestSessionLogic::confirmationIntoAVanishedFileIsRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("workspace deleted") << "workspace deleted";
+    QTest::newRow("per-test file deleted") << "file deleted";
+    QTest::newRow("per-test file replaced by a copy") << "file replaced";
+    QTest::newRow("workspace moved away") << "workspace moved";
+}
+
+void TestSessionLogic::confirmationIntoAVanishedFileIsRefused()
+{
+    QFETCH(QString, change);
+    TempWorkspace ws;
+    QTemporaryDir elsewhere;
+    ws.writeLines("vzorky1/data", orderFileLines({ { 1, 2, 3, 4, 5 }, { 3, 1, 5, 2, 4 }, { 5, 4, 3, 2, 1 } }));
+    const Workspace workspace(ws.root());
+    SessionState state;
+    QVERIFY(beginSession(workspace, state).ok());
+    QVERIFY(beginTest(workspace, state, 1).ok());
+    QCOMPARE(confirmRows(workspace, state, 1).size(), 1);
+
+    const QString file = ws.path("test - 1a.csv");
+    if (change == "workspace deleted") {
+        QVERIFY(QDir(ws.root()).removeRecursively());
+    } else if (change == "file deleted") {
+        QVERIFY(QFile::remove(file));
+    } else if (change == "file replaced") {
+        const QByteArray bytes = ws.read("test - 1a.csv");
+        QVERIFY(QFile::remove(file));
+        ws.write("test - 1a.csv", bytes);
+    } else {
+        QVERIFY(QDir().rename(ws.root(), elsewhere.filePath("presunuto")));
+    }
+
+    const Expected<Confirmation> confirmed
+        = confirmRepetition(workspace, state, currentPositionSamples(state), kRatings);
+    QVERIFY(!confirmed.ok());
+    QVERIFY2(confirmed.message().contains("test - 1a.csv"), qPrintable(confirmed.message()));
+    QCOMPARE(state.currentRepetition, 2);
+    if (change == "file replaced")
+        QCOMPARE(ws.read("test - 1a.csv").count("\r\n"), 2); // the header and the first row only
 }
 
 QTEST_MAIN(TestSessionLogic)

@@ -1,8 +1,9 @@
 // Reading the study off the window's thread: the result and the progress arrive on the caller's
 // thread, and only the newest read is ever delivered.
 
-#include "studyfixture.h"
+#include "core/summary/detachedtask.h"
 #include "core/summary/studyloader.h"
+#include "studyfixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -15,6 +16,7 @@ class TestStudyLoader : public QObject
 private slots:
     void deliversOnCallersThread();
     void onlyNewestReadIsDelivered();
+    void stuckWorkIsNeverWaitedFor();
 };
 
 void TestStudyLoader::deliversOnCallersThread()
@@ -83,6 +85,49 @@ void TestStudyLoader::onlyNewestReadIsDelivered()
     }
     QCoreApplication::processEvents();
     QCOMPARE(delivered.size(), 1);
+}
+
+// A read stuck in the system (a slow network disk) must hold up neither a cancel nor the
+// receiver's destruction; when it comes loose later, nothing of it is delivered.
+void TestStudyLoader::stuckWorkIsNeverWaitedFor()
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool loose = false;
+    int delivered = 0;
+    std::shared_ptr<DetachedTask> task;
+    {
+        QObject receiver;
+        task = DetachedTask::start(&receiver, [&](DetachedTask &self) {
+            std::unique_lock<std::mutex> lock(mutex);
+            released.wait(lock, [&] { return loose; });
+            self.post([&delivered] { ++delivered; });
+        });
+        task->cancel();
+        // The receiver goes here, with its work still stuck: had anything waited for the
+        // worker, the test would hang at this point.
+    }
+    QVERIFY(!task->isFinished());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        loose = true;
+    }
+    released.notify_all();
+    QVERIFY(task->waitFinished(60000));
+    QCoreApplication::processEvents();
+    QCOMPARE(delivered, 0);
+
+    // Not cancelled, the same work delivers on the receiver's thread.
+    QObject receiver;
+    QThread *deliveredOn = nullptr;
+    task = DetachedTask::start(&receiver, [&](DetachedTask &self) {
+        self.post([&] {
+            ++delivered;
+            deliveredOn = QThread::currentThread();
+        });
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(delivered, 1, 60000);
+    QCOMPARE(deliveredOn, QThread::currentThread());
 }
 
 QTEST_GUILESS_MAIN(TestStudyLoader)

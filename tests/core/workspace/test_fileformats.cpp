@@ -1,5 +1,6 @@
 // Byte-exact file formats and the number formatting they rely on.
 
+#include "diskfaults.h"
 #include "fakeservices.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/orderfile.h"
@@ -9,6 +10,7 @@
 #include "core/workspace/textio.h"
 
 #include <QtTest>
+#include <cerrno>
 
 class TestFileFormats : public QObject
 {
@@ -410,13 +412,15 @@ void TestFileFormats::wholeFileWriteKeepsGoodFileOnFailure()
     QVERIFY(!status.ok());
     QVERIFY(status.message().contains("folder.csv"));
 
-    // A read-only folder: the write fails and the good file stays as it was.
-    QFile::setPermissions(ws.root(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool writable = QFileInfo(ws.root()).isWritable() && QFile(ws.path("probe")).open(QIODevice::WriteOnly);
-    const Status denied = writeWholeFile(ws.path("good.csv"), {"partial"});
-    QFile::setPermissions(ws.root(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (writable)
-        QSKIP("running as a user who can write into read-only folders");
+    // A folder the program may not write into: the write fails and the good file stays as it
+    // was. The refusal is the disk's answer to the first call (making the new file), so that the
+    // case holds for root too, whom permissions do not stop.
+    Status denied = Status::success();
+    {
+        DiskFaultPlan plan(1, EACCES);
+        denied = writeWholeFile(ws.path("good.csv"), {"partial"});
+        QVERIFY(plan.failed().has_value());
+    }
     QVERIFY(!denied.ok());
     QCOMPARE(ws.read("good.csv"), QByteArray("new\r\n"));
 }

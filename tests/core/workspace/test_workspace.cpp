@@ -1,8 +1,17 @@
-// Workspace names, the readiness rule and the participant number.
+// Workspace names, the readiness rule, the participant number and the folders written into.
 
-#include "fakeservices.h"
+#include "core/preparation/ordergeneration.h"
+#include "core/questionnaire/evaluation.h"
+#include "core/session/sessionlogic.h"
+#include "core/summary/studyexport.h"
+#include "core/workspace/orderfile.h"
+#include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
+#include "fakechartimages.h"
+#include "fakeservices.h"
 
+#include <QDirIterator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestWorkspace : public QObject
@@ -17,6 +26,8 @@ private slots:
     void participantNumber();
     void listFilesMatchesCaseInsensitivelyAndSkipsFolders();
     void rootStaysWhenCurrentDirectoryChanges();
+    void folderLinksAreNotWrittenThrough_data();
+    void folderLinksAreNotWrittenThrough();
 };
 
 void TestWorkspace::names_data()
@@ -149,6 +160,84 @@ void TestWorkspace::rootStaysWhenCurrentDirectoryChanges()
     const Workspace workspace(QStringLiteral("."));
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(QFileInfo(workspace.path("vzorky1")).absolutePath(), QFileInfo(ws.path("x")).absolutePath());
+}
+
+// Every entry below `folder`, relative name -> bytes (links as "-> target").
+static QMap<QString, QByteArray> treeOf(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        entries[QDir(folder).relativeFilePath(path)] = it.fileInfo().isSymLink()
+            ? "-> " + it.fileInfo().symLinkTarget().toUtf8()
+            : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<dir>"));
+    }
+    return entries;
+}
+
+// A folder the program writes into, linked to a folder outside the workspace: each writer
+// refuses with the link named, and nothing outside changes.
+void TestWorkspace::folderLinksAreNotWrittenThrough_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("linked"); // the folder that is a link
+    QTest::newRow("session start, questionnaire folder") << "session"
+                                                         << "dotazniky";
+    QTest::newRow("questionnaire statistics") << "statistics"
+                                              << "dotazniky";
+    QTest::newRow("study export") << "export"
+                                  << "souhrn_studie";
+    QTest::newRow("order file") << "orders"
+                                << "vzorky1";
+}
+
+void TestWorkspace::folderLinksAreNotWrittenThrough()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, linked);
+    TempWorkspace ws;
+    QTemporaryDir outside;
+    // The outside folder holds what the linked one would: the orders, a questionnaire record.
+    const QString target = QDir(outside.path()).filePath(linked);
+    QVERIFY(QDir().mkpath(target));
+    const QStringList orders = orderFileLines({ { 1, 2, 3, 4, 5 } });
+    if (linked == "vzorky1") {
+        QFile data(QDir(target).filePath("data"));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.write(encodeLines(orders));
+    } else {
+        ws.writeLines("vzorky1/data", orders);
+    }
+    if (linked == "dotazniky") {
+        QFile record(QDir(target).filePath("dotaznik - 1.txt"));
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write(encodeLines(questionnaireRecordLines(answersFrom("m,30,y"))));
+    }
+    QVERIFY(QFile::link(target, ws.path(linked)));
+    const QMap<QString, QByteArray> before = treeOf(outside.path());
+    const QMap<QString, QByteArray> workspaceBefore = treeOf(ws.root());
+
+    const Workspace workspace(ws.root());
+    Status status = Status::success();
+    if (writer == "session") {
+        SessionState state;
+        status = beginSession(workspace, state);
+    } else if (writer == "statistics") {
+        FakeChartImages images;
+        status = evaluateQuestionnaires(workspace, images).status();
+    } else if (writer == "export") {
+        status = exportStudy(ws.root(), StudySummary(), {});
+    } else {
+        status = writeOrderFile(workspace, { { 5, 4, 3, 2, 1 } });
+    }
+    QVERIFY(!status.ok());
+    QVERIFY2(status.message().contains(linked) && status.message().contains(QStringLiteral("symbolický odkaz")),
+        qPrintable(status.message()));
+    QCOMPARE(treeOf(outside.path()), before);
+    QCOMPARE(treeOf(ws.root()), workspaceBefore);
 }
 
 QTEST_GUILESS_MAIN(TestWorkspace)
