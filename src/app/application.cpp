@@ -43,7 +43,11 @@ Application::Application(Services &services)
     QObject::connect(testList, &TestList::testChosen, testList, [session](int test) { session->chooseTest(test); });
     QObject::connect(testList, &TestList::finishRequested, testList, [session] { session->complete(); });
     RatingScreen *rating = w.ratingScreen.get();
-    QObject::connect(rating, &RatingScreen::testCompleted, rating, [session](int test) { session->testCompleted(test); });
+    QObject::connect(rating, &RatingScreen::referenceRequested, rating, [session] { session->playReference(); });
+    QObject::connect(rating, &RatingScreen::positionRequested, rating,
+                     [session](int position) { session->playPosition(position); });
+    QObject::connect(rating, &RatingScreen::repetitionConfirmed, rating,
+                     [session](const std::array<int, 5> &positions) { session->confirmRepetition(positions); });
 
     PreparationWindow *preparationWindow = w.preparationWindow.get();
     QObject::connect(preparationWindow, &PreparationWindow::prepareRequested, preparationWindow,

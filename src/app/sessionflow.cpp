@@ -6,7 +6,10 @@
 #include "core/session/sessionlogic.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
+#include "core/workspace/orderfile.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/sound/sound.h"
 #include "platform/widgets/window.h"
 #include "ui/questionnairecharts.h"
 #include "ui/questionnaireform.h"
@@ -47,7 +50,7 @@ void SessionFlow::start()
         showProblem(m_services.messages, status);
         return;
     }
-    m_windows.ratingScreen->resetForSession();
+    m_windows.ratingScreen->showSessionStart(m_services.session.repetitionCount);
     m_windows.testList->resetForSession();
     m_windows.resultsViewer->clearResults();
     m_windows.questionnaireForm->resetForSession();
@@ -81,9 +84,56 @@ void SessionFlow::chooseTest(int test)
     case TestChoice::NotDue:
         return;
     case TestChoice::Start:
-        m_windows.ratingScreen->openTest(test);
+        break;
+    }
+    SessionState &state = m_services.session;
+    if (Status status = beginTest(m_services.workspace, state, test); !status) {
+        showProblem(m_services.messages, status);
         return;
     }
+    m_services.sound.preload(setRecordings(m_services.workspace, test));
+    m_confirmGuard.reset();
+    m_windows.ratingScreen->showTest(state.currentRepetition, state.repetitionCount, currentPositionSamples(state));
+}
+
+void SessionFlow::playReference()
+{
+    m_services.sound.playWav(m_services.workspace.path(names::reference(m_services.session.currentTest)));
+    m_windows.ratingScreen->showPlaying(2); // the reference has no indicator of its own
+}
+
+void SessionFlow::playPosition(int position)
+{
+    const SessionState &state = m_services.session;
+    const QString sample = orderEntry(state.orderList, state.currentRepetition, position);
+    // Only "1" … "5" name a recording; anything else in the order file (an empty line of a short
+    // file, a stray text) must never become a path, so it sounds the alert instead.
+    if (isPlainSampleNumber(sample))
+        m_services.sound.playWav(m_services.workspace.path(names::sample(state.currentTest, sample)));
+    else
+        m_services.sound.alert();
+    m_windows.ratingScreen->showPlaying(position - 1);
+}
+
+void SessionFlow::confirmRepetition(const std::array<int, 5> &sliderPositions)
+{
+    if (!m_confirmGuard.accepts(m_services.clock.tickMs()))
+        return;
+    SessionState &state = m_services.session;
+    const int test = state.currentTest;
+    const Expected<Confirmation> confirmed
+        = ::confirmRepetition(m_services.workspace, state, currentPositionSamples(state), sliderPositions);
+    if (!confirmed) {
+        showProblem(m_services.messages, confirmed.status());
+        return;
+    }
+    if (confirmed.value() == Confirmation::TestCompleted) {
+        testCompleted(test);
+        return;
+    }
+    m_windows.ratingScreen->showNextRepetition(state.currentRepetition, state.repetitionCount,
+                                               currentPositionSamples(state));
+    m_confirmGuard.repetitionShown(m_services.clock.tickMs());
 }
 
 void SessionFlow::testCompleted(int test)
