@@ -50,13 +50,16 @@ Application::Application(Services &services)
                      [session](const std::array<int, 5> &positions) { session->confirmRepetition(positions); });
 
     PreparationWindow *preparationWindow = w.preparationWindow.get();
-    QObject::connect(preparationWindow, &PreparationWindow::prepareRequested, preparationWindow,
-                     [preparation] { preparation->prepare(); });
+    QObject::connect(preparationWindow, &PreparationWindow::preparationRequested, preparationWindow,
+                     [preparation](const QString &countText, const QVector<SetAssignment> &assignment) {
+                         preparation->prepare(countText, assignment);
+                     });
     QObject::connect(preparationWindow, &PreparationWindow::currentOrdersRequested, preparationWindow,
                      [preparation] { preparation->showCurrentOrders(); });
     OrderReview *review = w.orderReview.get();
     QObject::connect(review, &OrderReview::okPressed, review, [preparation] { preparation->confirmOrders(); });
-    QObject::connect(review, &OrderReview::regenerateRequested, review, [preparation] { preparation->regenerate(); });
+    QObject::connect(review, &OrderReview::regenerateRequested, review,
+                     [preparation](const QString &countText) { preparation->regenerate(countText); });
 
     BackupWindow *backup = w.backupWindow.get();
     QObject::connect(backup, &BackupWindow::backupRequested, backup, [questionnaires] { questionnaires->backUp(); });

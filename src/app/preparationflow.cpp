@@ -78,28 +78,28 @@ void PreparationFlow::offerToRestoreInterruptedRenames()
         m_services.messages.inform(problems.join(QStringLiteral("\r\n")));
 }
 
-void PreparationFlow::prepare()
+void PreparationFlow::prepare(const QString &countText, const QVector<SetAssignment> &assignment)
 {
     PreparationWindow &window = *m_windows.preparationWindow;
-    const CountCheck count = checkRepetitionCount(window.countText());
+    const CountCheck count = checkRepetitionCount(countText);
     if (!count.ok()) {
         showProblem(m_services.messages, count.status());
         return;
     }
 
     const PreparationOutcome outcome =
-        prepareSamples(m_services.workspace, window.assignment(), count.count, m_services.clock.tickMs(), m_rename);
+        prepareSamples(m_services.workspace, assignment, count.count, m_services.clock.tickMs(), m_rename);
     if (const Status stopped = outcome.status(); !stopped) {
         showProblem(m_services.messages, stopped);
         return;
     }
 
-    const QString countText = QString::number(count.count);
+    const QString storedCount = QString::number(count.count);
     if (!outcome.complete()) {
         // The orders are written, but not every recording has its slot: the grid shows the sets
         // as they are now.
         if (outcome.readiness.ready)
-            showDataReady(countText);
+            showDataReady(storedCount);
         else
             showDataNotReady();
         window.setCurrentOrdersAvailable(outcome.readiness.ready);
@@ -108,13 +108,13 @@ void PreparationFlow::prepare()
         // With the data still ready the new orders are the ones listeners receive from now on,
         // so the operator reviews them as after a preparation without trouble.
         if (outcome.readiness.ready)
-            showNewOrders(outcome.orders, countText);
+            showNewOrders(outcome.orders, storedCount);
         return;
     }
 
-    showDataReady(countText);
+    showDataReady(storedCount);
     window.setCurrentOrdersAvailable(true);
-    showNewOrders(outcome.orders, countText);
+    showNewOrders(outcome.orders, storedCount);
 }
 
 void PreparationFlow::showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText)
@@ -142,10 +142,10 @@ void PreparationFlow::showCurrentOrders()
     review.showReview(QStringLiteral("Aktuální data:"), QString::number(stored->repetitionCount));
 }
 
-void PreparationFlow::regenerate()
+void PreparationFlow::regenerate(const QString &countText)
 {
     OrderReview &review = *m_windows.orderReview;
-    const CountCheck count = checkRepetitionCount(review.countText());
+    const CountCheck count = checkRepetitionCount(countText);
     if (!count.ok()) {
         showProblem(m_services.messages, count.status());
         return;

@@ -20,13 +20,14 @@ public:
     // named first, with the offer to give them back their names ("Obnovit"); then the grid shows
     // the six set folders and the window opens modally.
     void open();
-    // "Připravit vzorky a data": checks the count, prepares, and shows the new orders for review.
-    void prepare();
+    // "Připravit vzorky a data" with the count typed and the assignment in the grid: checks the
+    // count, prepares, and shows the new orders for review.
+    void prepare(const QString &countText, const QVector<SetAssignment> &assignment);
     // "Aktuální data": the stored orders in the review.
     void showCurrentOrders();
     // "Generovat znovu" in the review: new orders for the count typed there; the earlier file
     // stays, and so does everything shown, when the new one cannot be written.
-    void regenerate();
+    void regenerate(const QString &countText);
     // "Ok" in the review: the review and the preparation window close.
     void confirmOrders();
 

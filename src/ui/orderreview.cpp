@@ -61,7 +61,7 @@ OrderReview::OrderReview()
     m_okButton->setFocus(); // "Ok" rather than the first grid cell has the focus when the window opens
 
     connect(m_okButton, &QPushButton::clicked, this, &OrderReview::okPressed);
-    connect(m_regenerateButton, &QPushButton::clicked, this, &OrderReview::regenerateRequested);
+    connect(m_regenerateButton, &QPushButton::clicked, this, [this] { emit regenerateRequested(m_countBox->text()); });
 }
 
 void OrderReview::setTitles()
@@ -104,10 +104,6 @@ void OrderReview::showReview(const QString &title, const QString &countText)
     showModal(this);
 }
 
-QString OrderReview::countText() const
-{
-    return m_countBox->text();
-}
 
 void OrderReview::closeEvent(QCloseEvent *event)
 {

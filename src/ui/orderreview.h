@@ -26,12 +26,10 @@ public:
 
     // Shows the review modally, headed by `title`, with `countText` in the count box.
     void showReview(const QString &title, const QString &countText);
-    // The repetition count as typed.
-    QString countText() const;
-
 signals:
     void okPressed();
-    void regenerateRequested();
+    // "Generovat znovu" with the repetition count as typed.
+    void regenerateRequested(const QString &countText);
 
 protected:
     // The review has no close box: "Ok" is the only way out, and it closes the preparation

@@ -85,7 +85,8 @@ PreparationWindow::PreparationWindow()
     m_currentDataButton->setObjectName(QStringLiteral("Button2"));
     m_currentDataButton->setGeometry(261, 496, 230, 30);
 
-    connect(m_prepareButton, &QPushButton::clicked, this, &PreparationWindow::prepareRequested);
+    connect(m_prepareButton, &QPushButton::clicked, this,
+            [this] { emit preparationRequested(m_countBox->text(), assignment()); });
     connect(m_currentDataButton, &QPushButton::clicked, this, &PreparationWindow::currentOrdersRequested);
 }
 
@@ -142,7 +143,3 @@ void PreparationWindow::setCurrentOrdersAvailable(bool available)
     m_currentDataButton->setEnabled(available);
 }
 
-QString PreparationWindow::countText() const
-{
-    return m_countBox->text();
-}

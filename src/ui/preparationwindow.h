@@ -27,19 +27,18 @@ public:
     // "Aktuální data" is offered only while there are current data.
     void setCurrentOrdersAvailable(bool available);
 
-    // The assignment as the grid shows it: six sets of six rows.
-    QVector<SetAssignment> assignment() const;
-    // The repetition count as typed.
-    QString countText() const;
-
     // Heading rows are painted sky blue and bold (columns 1 and 2 only).
     void paintHeadingRows(int column, int row, QFont &font, QBrush &background) const;
 
 signals:
-    void prepareRequested();
+    // "Připravit vzorky a data" with the repetition count as typed and the assignment as the
+    // grid shows it (six sets of six rows).
+    void preparationRequested(const QString &countText, const QVector<SetAssignment> &assignment);
     void currentOrdersRequested();
 
 private:
+    QVector<SetAssignment> assignment() const;
+
     StringGrid *m_assignmentGrid; // "StringGrid1", recordings and the slot of each
     QLabel *m_countLabel; // "Label1", "počet opakování testu:"
     QLineEdit *m_countBox; // "Edit1", the repetition count
