@@ -3,14 +3,24 @@
 // test list, the rating screen of each test, and "Ukončit" with the results viewer.
 
 #include "core/workspace/questionnairefiles.h"
-#include "ui/services.h"
 
-struct Windows;
+class Workspace;
+struct SessionState;
+class MessageService;
+struct TestDataReadiness;
+class QuestionnaireForm;
+class TestList;
+class RatingScreen;
+class ResultsViewer;
+class QuestionnaireCharts;
 
 class SessionFlow
 {
 public:
-    SessionFlow(Services &services, Windows &windows);
+    // The results viewer and the questionnaire charts draw the chart images of a completion.
+    SessionFlow(const Workspace &workspace, SessionState &session, MessageService &messages,
+        const TestDataReadiness &testData, QuestionnaireForm &questionnaire, TestList &testList,
+        RatingScreen &ratingScreen, ResultsViewer &resultsViewer, QuestionnaireCharts &questionnaireCharts);
 
     // "Test": reads the orders, fixes the participant number, creates the first per-test file and
     // the questionnaire record, resets the session windows and shows the questionnaire. When the
@@ -35,6 +45,13 @@ public:
     void endSession();
 
 private:
-    Services &m_services;
-    Windows &m_windows;
+    const Workspace &m_workspace;
+    SessionState &m_session;
+    MessageService &m_messages;
+    const TestDataReadiness &m_testData;
+    QuestionnaireForm &m_questionnaire;
+    TestList &m_testList;
+    RatingScreen &m_ratingScreen;
+    ResultsViewer &m_resultsViewer;
+    QuestionnaireCharts &m_questionnaireCharts;
 };
