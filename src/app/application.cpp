@@ -16,9 +16,9 @@
 
 Application::Application(Services &services)
     : m_windows(createWindows(services))
-    , m_session(std::make_unique<SessionFlow>(services.workspace, services.session, services.messages,
-          m_testDataReadiness, *m_windows->questionnaireForm, *m_windows->testList, *m_windows->ratingScreen,
-          *m_windows->resultsViewer, *m_windows->questionnaireCharts))
+    , m_session(std::make_unique<SessionFlow>(services.workspace, services.session, services.messages, services.sound,
+          services.clock, m_testDataReadiness, *m_windows->questionnaireForm, *m_windows->testList,
+          *m_windows->ratingScreen, *m_windows->resultsViewer, *m_windows->questionnaireCharts))
     , m_preparation(std::make_unique<PreparationFlow>(services.workspace, services.messages, services.clock,
           m_testDataReadiness, *m_windows->mainWindow, *m_windows->preparationWindow, *m_windows->orderReview))
     , m_questionnaires(std::make_unique<QuestionnaireFlow>(
@@ -54,7 +54,11 @@ Application::Application(Services &services)
     QObject::connect(testList, &TestList::testChosen, testList, [session](int test) { session->chooseTest(test); });
     QObject::connect(testList, &TestList::finishRequested, testList, [session] { session->complete(); });
     RatingScreen *rating = w.ratingScreen.get();
-    QObject::connect(rating, &RatingScreen::testCompleted, rating, [session](int test) { session->testCompleted(test); });
+    QObject::connect(rating, &RatingScreen::referenceRequested, rating, [session] { session->playReference(); });
+    QObject::connect(rating, &RatingScreen::positionRequested, rating,
+                     [session](int position) { session->playPosition(position); });
+    QObject::connect(rating, &RatingScreen::repetitionConfirmed, rating,
+                     [session](const std::array<int, 5> &positions) { session->confirmRepetition(positions); });
 
     PreparationWindow *preparationWindow = w.preparationWindow.get();
     QObject::connect(preparationWindow, &PreparationWindow::prepareRequested, preparationWindow,

@@ -6,7 +6,10 @@
 #include "core/session/sessionlogic.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
+#include "core/workspace/orderfile.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/sound/sound.h"
 #include "platform/widgets/window.h"
 #include "ui/questionnairecharts.h"
 #include "ui/questionnaireform.h"
@@ -15,11 +18,14 @@
 #include "ui/testlist.h"
 
 SessionFlow::SessionFlow(const Workspace &workspace, SessionState &session, MessageService &messages,
-    const TestDataReadiness &testData, QuestionnaireForm &questionnaire, TestList &testList, RatingScreen &ratingScreen,
-    ResultsViewer &resultsViewer, QuestionnaireCharts &questionnaireCharts)
+    SoundOutput &sound, const Clock &clock, const TestDataReadiness &testData, QuestionnaireForm &questionnaire,
+    TestList &testList, RatingScreen &ratingScreen, ResultsViewer &resultsViewer,
+    QuestionnaireCharts &questionnaireCharts)
     : m_workspace(workspace)
     , m_session(session)
     , m_messages(messages)
+    , m_sound(sound)
+    , m_clock(clock)
     , m_testData(testData)
     , m_questionnaire(questionnaire)
     , m_testList(testList)
@@ -54,7 +60,7 @@ void SessionFlow::start()
         showProblem(m_messages, status);
         return;
     }
-    m_ratingScreen.resetForSession();
+    m_ratingScreen.showSessionStart(m_session.repetitionCount);
     m_testList.resetForSession();
     m_resultsViewer.clearResults();
     m_questionnaire.resetForSession();
@@ -88,9 +94,56 @@ void SessionFlow::chooseTest(int test)
     case TestChoice::NotDue:
         return;
     case TestChoice::Start:
-        m_ratingScreen.openTest(test);
+        break;
+    }
+    SessionState &state = m_session;
+    if (Status status = beginTest(m_workspace, state, test); !status) {
+        showProblem(m_messages, status);
         return;
     }
+    m_sound.preload(setRecordings(m_workspace, test));
+    m_confirmGuard.reset();
+    m_ratingScreen.showTest(state.currentRepetition, state.repetitionCount, currentPositionSamples(state));
+}
+
+void SessionFlow::playReference()
+{
+    m_sound.playWav(m_workspace.path(names::reference(m_session.currentTest)));
+    m_ratingScreen.showPlaying(2); // the reference has no indicator of its own
+}
+
+void SessionFlow::playPosition(int position)
+{
+    const SessionState &state = m_session;
+    const QString sample = orderEntry(state.orderList, state.currentRepetition, position);
+    // Only "1" … "5" name a recording; anything else in the order file (an empty line of a short
+    // file, a stray text) must never become a path, so it sounds the alert instead.
+    if (isPlainSampleNumber(sample))
+        m_sound.playWav(m_workspace.path(names::sample(state.currentTest, sample)));
+    else
+        m_sound.alert();
+    m_ratingScreen.showPlaying(position - 1);
+}
+
+void SessionFlow::confirmRepetition(const std::array<int, 5> &sliderPositions)
+{
+    if (!m_confirmGuard.accepts(m_clock.tickMs()))
+        return;
+    SessionState &state = m_session;
+    const int test = state.currentTest;
+    const Expected<Confirmation> confirmed
+        = ::confirmRepetition(m_workspace, state, currentPositionSamples(state), sliderPositions);
+    if (!confirmed) {
+        showProblem(m_messages, confirmed.status());
+        return;
+    }
+    if (confirmed.value() == Confirmation::TestCompleted) {
+        testCompleted(test);
+        return;
+    }
+    m_ratingScreen.showNextRepetition(state.currentRepetition, state.repetitionCount,
+                                               currentPositionSamples(state));
+    m_confirmGuard.repetitionShown(m_clock.tickMs());
 }
 
 void SessionFlow::testCompleted(int test)

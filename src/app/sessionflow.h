@@ -2,11 +2,16 @@
 // A listening session through its windows: "Test" on the main window, the questionnaire, the
 // test list, the rating screen of each test, and "Ukončit" with the results viewer.
 
+#include "core/session/sessionlogic.h"
 #include "core/workspace/questionnairefiles.h"
+
+#include <array>
 
 class Workspace;
 struct SessionState;
 class MessageService;
+class SoundOutput;
+class Clock;
 struct TestDataReadiness;
 class QuestionnaireForm;
 class TestList;
@@ -18,8 +23,8 @@ class SessionFlow
 {
 public:
     // The results viewer and the questionnaire charts draw the chart images of a completion.
-    SessionFlow(const Workspace &workspace, SessionState &session, MessageService &messages,
-        const TestDataReadiness &testData, QuestionnaireForm &questionnaire, TestList &testList,
+    SessionFlow(const Workspace &workspace, SessionState &session, MessageService &messages, SoundOutput &sound,
+        const Clock &clock, const TestDataReadiness &testData, QuestionnaireForm &questionnaire, TestList &testList,
         RatingScreen &ratingScreen, ResultsViewer &resultsViewer, QuestionnaireCharts &questionnaireCharts);
 
     // "Test": reads the orders, fixes the participant number, creates the first per-test file and
@@ -30,12 +35,20 @@ public:
     // The questionnaire's answers: the record is written whole, then the test list is shown. A
     // failed save leaves the empty record of the session start and the listener stays to try again.
     void saveAnswers(const QuestionnaireAnswers &answers);
-    // A test pressed in the test list: the due test starts, a done one is refused with a
-    // notice, any other does nothing however it was invoked.
+    // A test pressed in the test list: the due test starts (its rating file is created, its
+    // recordings are loaded and the rating screen shows repetition 1), a done one is refused with
+    // a notice, any other does nothing however it was invoked.
     void chooseTest(int test);
-    // The rating screen stored the last repetition of `test`: check mark, the next test, the
-    // success message, and the list in front again.
-    void testCompleted(int test);
+    // The listener asks to hear the reference, or the sample presented at `position` (1..5).
+    void playReference();
+    void playPosition(int position);
+    // The listener confirmed the repetition on screen with the sliders at `sliderPositions`
+    // (tenths, in presentation order). A confirmation that comes less than kConfirmSettleMs after
+    // the repetition was put on screen is ignored (the second click of a double-click, a repeated
+    // key). The row is stored; then the next repetition is shown, or, after the last, the test
+    // is completed. A confirmation that cannot be stored is shown, and the repetition stays on
+    // screen with its sliders so that the listener can confirm it again.
+    void confirmRepetition(const std::array<int, 5> &sliderPositions);
     // "Ukončit": once all six tests are done, completion with the viewer's charts drawing the
     // images; on success the session windows close and the viewer shows test 1. A failure is
     // shown and the test list stays, so that completion can be run again.
@@ -45,13 +58,20 @@ public:
     void endSession();
 
 private:
+    // The last repetition of `test` is stored: check mark, the next test, the success message,
+    // and the list in front again.
+    void testCompleted(int test);
+
     const Workspace &m_workspace;
     SessionState &m_session;
     MessageService &m_messages;
+    SoundOutput &m_sound;
+    const Clock &m_clock;
     const TestDataReadiness &m_testData;
     QuestionnaireForm &m_questionnaire;
     TestList &m_testList;
     RatingScreen &m_ratingScreen;
     ResultsViewer &m_resultsViewer;
     QuestionnaireCharts &m_questionnaireCharts;
+    ConfirmGuard m_confirmGuard;
 };

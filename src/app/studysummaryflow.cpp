@@ -5,7 +5,7 @@
 #include "core/summary/studyexport.h"
 #include "core/summary/summarytables.h"
 #include "platform/messages.h"
-#include "platform/studychart.h"
+#include "ui/studychart.h"
 #include "platform/widgets/window.h"
 #include "ui/studysummarywindow.h"
 

@@ -36,7 +36,7 @@ std::unique_ptr<Windows> createWindows(Services &services)
 {
     auto windows = std::make_unique<Windows>();
     windows->mainWindow = std::make_unique<MainWindow>();
-    windows->ratingScreen = std::make_unique<RatingScreen>(services);
+    windows->ratingScreen = std::make_unique<RatingScreen>(services.messages);
     windows->preparationWindow = std::make_unique<PreparationWindow>();
     windows->tutorialWindow = std::make_unique<TutorialWindow>(services);
     windows->resultsViewer = std::make_unique<ResultsViewer>();

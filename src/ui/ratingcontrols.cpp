@@ -56,7 +56,7 @@ void buildRatingControls(
 
         TrackBar *slider = new TrackBar(window);
         slider->setObjectName(QStringLiteral("TrackBar%1").arg(k + 1));
-        slider->setRange(10, 50);
+        slider->setRange(kRatingMin, kRatingMax);
         slider->setValue(10);
         slider->setPageStep(k == 0 ? 1 : 2);
         slider->setGeometry(kTrackLefts[k], 160, 25, 228);

@@ -1,40 +1,46 @@
 #pragma once
 // The rating screen of one test: the reference and the five samples of the set in the order
 // of the current repetition, five sliders 1,0 … 5,0, and the confirmation of each repetition.
+// It shows the repetition it is given and announces what the listener asks for: a recording to
+// hear, or the repetition confirmed with the sliders' positions. Storing and playing are the
+// session flow's.
 
-#include "core/session/sessionlogic.h"
 #include "ui/ratingcontrols.h"
-#include "ui/services.h"
 
 #include <array>
+
+class MessageService;
 
 class RatingScreen : public RatingWindow
 {
     Q_OBJECT
 public:
-    explicit RatingScreen(Services &services);
+    // `messages` asks the listener before the close box abandons a test.
+    explicit RatingScreen(MessageService &messages);
 
     // Session start: sliders at 10, value boxes "1,0", counter "1/N", position labels "1" … "5",
     // confirm button "Další test".
-    void resetForSession();
-    // Starts test `test` (1..6) and shows the screen modally. When the test's rating file cannot
-    // be created the error is shown and the screen stays closed.
-    void openTest(int test);
-    // The test has been completed (after testCompleted): the screen leaves without asking, as
-    // a close request would be the listener abandoning the test.
+    void showSessionStart(int repetitionCount);
+    // A test begins at `repetition` of `repetitionCount`, the samples `positionSamples` presented
+    // at positions 1 … 5: sliders at the bottom, no indicator, the screen shown modally with the
+    // keyboard on the first slider.
+    void showTest(int repetition, int repetitionCount, const std::array<QString, 5> &positionSamples);
+    // The next repetition after a confirmation: sliders back at the bottom, the keyboard on
+    // "Vzorek 1" (so that a held or repeated key cannot confirm the new repetition too).
+    void showNextRepetition(int repetition, int repetitionCount, const std::array<QString, 5> &positionSamples);
+    // A recording started: the indicator of `index` (0..4; the reference shows the middle one).
+    void showPlaying(int index);
+    // The test has been completed: the screen leaves without asking, as a close request would be
+    // the listener abandoning the test.
     void closeCompletedTest();
 
-    // Plays the reference and shows the middle indicator (the reference has no picture of its own).
-    void playReference();
-    // Plays the sample presented at `position` (1..5) in this repetition and shows its indicator.
-    void playPosition(int position);
-    // Confirms the repetition. A confirmation that comes less than kConfirmSettleMs after the
-    // previous one put this repetition on screen is ignored (a double-click, a repeated key).
-    void confirmRepetition();
-
 signals:
-    // The last repetition of `test` is stored and the test is done.
-    void testCompleted(int test);
+    void referenceRequested();
+    // The sample presented at `position` (1..5) in this repetition.
+    void positionRequested(int position);
+    // "Další test" / "Uložit a ukončit" with the sliders at these positions (tenths, 10 … 50, in
+    // presentation order).
+    void repetitionConfirmed(const std::array<int, 5> &sliderPositions);
 
 protected:
     // The close box asks first; "Ano" ends the attempt without completing the test (the test
@@ -42,12 +48,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Counter, position labels and confirm caption of the state's current repetition.
-    void showRepetition();
+    // Counter, position labels and confirm caption of a repetition.
+    void showRepetition(int repetition, int repetitionCount, const std::array<QString, 5> &positionSamples);
     void showCounter(const QString &text);
 
-    Services &m_services;
+    MessageService &m_messages;
     // "Label5" … "Label9", hidden: the sample number presented at positions 1 … 5.
     std::array<QLabel *, 5> m_positionLabels {};
-    ConfirmGuard m_confirmGuard;
 };

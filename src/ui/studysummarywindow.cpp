@@ -2,7 +2,7 @@
 
 #include "core/summary/studyloader.h"
 #include "platform/chartimage.h"
-#include "platform/studychart.h"
+#include "ui/studychart.h"
 #include "platform/widgets/window.h"
 #include "ui/summarytablemodel.h"
 

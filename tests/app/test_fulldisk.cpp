@@ -204,12 +204,13 @@ void TestFullDisk::rowAcrossTheLastByteNamesTheReason()
     QVERIFY(beginTest(workspace, state, 1).ok());
     FILL_OR_FAIL(app);
 
+    const std::array<int, 5> sliders { 10, 10, 10, 10, 10 };
     const std::array<QString, 5> ratings { "1,0", "1,0", "1,0", "1,0", "1,0" };
     QStringList stored { ratingFileHeader() };
     QString failure;
     for (int r = 1; r <= repetitions && failure.isEmpty(); ++r) {
         const QString row = ratingRow(r, currentPositionSamples(state), ratings);
-        const Expected<Confirmation> confirmed = confirmRepetition(workspace, state, currentPositionSamples(state), ratings);
+        const Expected<Confirmation> confirmed = confirmRepetition(workspace, state, currentPositionSamples(state), sliders);
         if (confirmed)
             stored << row;
         else

@@ -4,7 +4,7 @@
 #include "app/studysummaryflow.h"
 #include "core/summary/studyexport.h"
 #include "fakeservices.h"
-#include "platform/studychart.h"
+#include "ui/studychart.h"
 #include "studyfixture.h"
 #include "support/control.h"
 #include "support/windowwatchdog.h"

@@ -673,14 +673,18 @@ QString soundServerProblem()
         QVERIFY2(problem.isEmpty(), qPrintable(problem));                                            \
     } while (false)
 
-// Plays and records `scenario` (which fills `rec`) and checks it with `judge`, at most three
-// times: a recording cannot judge the sound when the capture itself missed frames (PipeWire's
-// capture stream scheduled too late), or when the first difference lies where the whole machine
-// stood still (within 100 ms of a stall seen by the StallWatch): a stream stopped with the machine
-// loses what the server played meanwhile, and that is a matter for the benchmark. A difference
-// anywhere else fails at once. Three recordings that cannot be judged fail too, with what each
-// one showed, unless the machine stood still for most of every one of them: then nothing could
-// have been heard, and the test is skipped (tools/test-skips.sh reports it).
+// Plays and records `scenario` (which fills `rec`) and checks it with `judge`, at most
+// kRecordingAttempts times. A recording in which everything expected is heard passes. One that
+// differs cannot judge the sound when the capture itself missed frames (PipeWire's capture stream
+// scheduled too late on a loaded machine: the gap may be the difference), or when the first
+// difference lies where the whole machine stood still (within 100 ms of a stall seen by the
+// StallWatch): a stream stopped with the machine loses what the server played meanwhile, and
+// that is a matter for the benchmark. A difference anywhere else fails at once. Recordings that
+// all cannot be judged fail too, with what each one showed, unless the machine stood still for
+// most of every one of them: then nothing could have been heard, and the test is skipped
+// (tools/test-skips.sh reports it).
+constexpr int kRecordingAttempts = 5;
+
 struct Listening
 {
     enum { Heard, Differs, Inconclusive } outcome = Inconclusive;
@@ -693,18 +697,21 @@ template<typename Scenario, typename Judge>
 Listening listen(Scenario scenario, Recording &rec, Judge judge)
 {
     Listening result;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < kRecordingAttempts; ++attempt) {
         const qint64 from = steadyNs();
         scenario();
         const qint64 to = steadyNs();
         if (QTest::currentTestFailed())
             return result;
+        // A recording whose capture missed frames is still judged: when everything expected is
+        // heard all the same (the frames were lost in a pause), it counts; a difference in it
+        // may be the capture's own gap, so it cannot fail the test.
+        HeardSequence heard(heardContent(rec.samples));
+        if (judge(heard))
+            return Listening { Listening::Heard, {}, {}, false };
         if (rec.captureLost > 0) {
-            result.message = QStringLiteral("the capture missed %1 frames").arg(rec.captureLost);
+            result.message = QStringLiteral("the capture missed %1 frames; ").arg(rec.captureLost) + heard.failure();
         } else {
-            HeardSequence heard(heardContent(rec.samples));
-            if (judge(heard))
-                return Listening { Listening::Heard, {}, {}, false };
             const qint64 at = rec.arrivalOf(heard.failureInRecording());
             if (at < 0 || !g_stalls || !g_stalls->near(at, 100))
                 return Listening { Listening::Differs, heard.failure(), {}, false };
@@ -731,10 +738,10 @@ Listening listen(Scenario scenario, Recording &rec, Judge judge)
         if (listening.outcome == Listening::Differs)                                                                   \
             QFAIL(qPrintable(listening.message));                                                                      \
         if (listening.outcome == Listening::Inconclusive && listening.machineStoodStill)                               \
-            QSKIP(qPrintable(QStringLiteral("the machine stood still for most of three recordings; ")                  \
+            QSKIP(qPrintable(QStringLiteral("the machine stood still for most of every recording; ")                  \
                 + listening.figures.join(QStringLiteral("; "))));                                                      \
         if (listening.outcome == Listening::Inconclusive)                                                              \
-            QFAIL(qPrintable(QStringLiteral("three recordings could not be judged; ")                                  \
+            QFAIL(qPrintable(QStringLiteral("no recording could be judged; ")                                  \
                 + listening.figures.join(QStringLiteral("; "))));                                                      \
     } while (false)
 

@@ -150,13 +150,12 @@ Status runSession(const Workspace &workspace, ChartImages &charts, Random &rando
             return begun;
         for (int repetition = 1; repetition <= state.repetitionCount; ++repetition) {
             const std::array<QString, 5> samples = currentPositionSamples(state);
-            std::array<QString, 5> ratings;
+            std::array<int, 5> sliders;
             for (int position = 0; position < 5; ++position) {
                 const int sample = samples[size_t(position)].toInt(); // 1..5: the order file was checked
-                ratings[size_t(position)]
-                    = ratingText(rate(random, listener, expected[size_t(test - 1)][size_t(sample - 1)]));
+                sliders[size_t(position)] = rate(random, listener, expected[size_t(test - 1)][size_t(sample - 1)]);
             }
-            if (Expected<Confirmation> confirmed = confirmRepetition(workspace, state, samples, ratings); !confirmed)
+            if (Expected<Confirmation> confirmed = confirmRepetition(workspace, state, samples, sliders); !confirmed)
                 return confirmed.status();
         }
     }

@@ -100,12 +100,11 @@ bool confirmations(const QString &root, Figures &figures, QString &problem)
         }
         syncsBefore = countSyncs(counting);
         for (int r = 1; r <= kConfirmRepetitions; ++r) {
-            const std::array<QString, 5> ratings { ratingText(10 + r % 41), QStringLiteral("2,5"),
-                QStringLiteral("3,0"), QStringLiteral("4,1"), QStringLiteral("5,0") };
+            const std::array<int, 5> sliders { 10 + r % 41, 25, 30, 41, 50 };
             QElapsedTimer timer;
             timer.start();
             const Expected<Confirmation> confirmed
-                = confirmRepetition(workspace, state, currentPositionSamples(state), ratings);
+                = confirmRepetition(workspace, state, currentPositionSamples(state), sliders);
             times.push_back(timer.nsecsElapsed() / 1e6);
             if (!confirmed) {
                 problem = confirmed.message();

@@ -10,7 +10,7 @@
 #include "benchfigures.h"
 #include "fakeservices.h"
 #include "platform/chartimage.h"
-#include "platform/studychart.h"
+#include "ui/studychart.h"
 #include "core/summary/consistency.h"
 #include "core/summary/samplestatistics.h"
 #include "core/summary/studyexport.h"

@@ -1,5 +1,6 @@
 #include "core/session/sessionlogic.h"
 
+#include "core/workspace/numbers.h"
 #include "core/workspace/orderfile.h"
 #include "core/workspace/ratingfile.h"
 #include "core/workspace/sessionstate.h"
@@ -182,13 +183,19 @@ QStringList setRecordings(const Workspace &workspace, int test)
 }
 
 Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionState &state,
-    const std::array<QString, 5> &positionSamples, const std::array<QString, 5> &ratings)
+    const std::array<QString, 5> &positionSamples, const std::array<int, 5> &sliderPositions)
 {
     const int test = state.currentTest;
     const int repetition = state.currentRepetition;
     if (test < 1 || test > 6 || state.testDone[test - 1] || repetition < 1 || repetition > state.repetitionCount
         || !state.testRatingFile->isOpen()) {
         return Status::failure(QStringLiteral("Test neběží, hodnocení nelze uložit."));
+    }
+    std::array<QString, 5> ratings;
+    for (size_t k = 0; k < ratings.size(); ++k) {
+        if (sliderPositions[k] < kRatingMin || sliderPositions[k] > kRatingMax)
+            return Status::failure(QStringLiteral("Hodnocení mimo stupnici 1,0 až 5,0 nelze uložit."));
+        ratings[k] = ratingText(sliderPositions[k]);
     }
     const QString row = ratingRow(repetition, positionSamples, ratings);
 

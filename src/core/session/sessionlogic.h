@@ -59,13 +59,15 @@ enum class Confirmation {
     TestCompleted, // the last row is stored, the test is done, the next test's file is open
 };
 
-// Stores the row of the current repetition (ratings in sample order, see ratingRow) and moves
-// on. On the last repetition it first creates the next test's file (tests 1..5), then writes
+// Stores the row of the current repetition and moves on. `sliderPositions` are the five sliders'
+// positions in presentation order, in tenths of the scale (10 = 1,0 … 50 = 5,0); the row holds
+// them in sample order as the file writes ratings (see ratingRow). A position off the scale is
+// refused and nothing is stored. On the last repetition it first creates the next test's file (tests 1..5), then writes
 // the row, closes the finished file and marks the test done, so that a failure at any point
 // leaves the repetition unconfirmed and the listener can confirm it again: the rows confirmed
 // before stay in the file, and nothing is written twice.
 Expected<Confirmation> confirmRepetition(const Workspace &workspace, SessionState &state,
-    const std::array<QString, 5> &positionSamples, const std::array<QString, 5> &ratings);
+    const std::array<QString, 5> &positionSamples, const std::array<int, 5> &sliderPositions);
 
 // How long a repetition must have been on screen before its confirmation is taken, in
 // milliseconds. The second click of a double-click or a repeated key comes sooner; a listener

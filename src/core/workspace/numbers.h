@@ -6,6 +6,10 @@
 #include <QString>
 #include <optional>
 
+// The rating scale in tenths: a slider runs from 10 (1,0, "Stejné") to 50 (5,0, "Odlišné").
+constexpr int kRatingMin = 10;
+constexpr int kRatingMax = 50;
+
 // Slider position 10..50 (tenths) as shown and stored: "1,0" … "5,0".
 QString ratingText(int tenths);
 

@@ -105,5 +105,5 @@ void TestBackupPlan::existingFolderIsNeverUsed()
     QVERIFY2(message.contains("test - 1.csv") && message.contains("zaloha"), qPrintable(message));
 }
 
-QTEST_MAIN(TestBackupPlan)
+QTEST_GUILESS_MAIN(TestBackupPlan)
 #include "test_backupplan.moc"

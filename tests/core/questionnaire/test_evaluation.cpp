@@ -80,5 +80,5 @@ void TestEvaluation::outcome()
                                         ws.path("dotazniky/vekove_rozlozeni.png")}));
 }
 
-QTEST_MAIN(TestEvaluation)
+QTEST_GUILESS_MAIN(TestEvaluation)
 #include "test_evaluation.moc"

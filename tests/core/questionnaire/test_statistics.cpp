@@ -245,5 +245,5 @@ void TestStatistics::countAxis()
     QCOMPARE(scale.step, step);
 }
 
-QTEST_MAIN(TestStatistics)
+QTEST_GUILESS_MAIN(TestStatistics)
 #include "test_statistics.moc"

@@ -224,5 +224,5 @@ void TestCompletionCore::interruptedCompletionFinishesAsTheSessionWould()
     QCOMPARE(interruptedCompletions(workspace), QList<int>());
 }
 
-QTEST_MAIN(TestCompletionCore)
+QTEST_GUILESS_MAIN(TestCompletionCore)
 #include "test_completion_core.moc"

@@ -199,5 +199,5 @@ void TestTestResults::fileWithBareLineFeedsLoads()
     QCOMPARE(results->table.last(), (QStringList{"prumer", "3,25", "2,25", "4,25", "1,25", "4,75"}));
 }
 
-QTEST_MAIN(TestTestResults)
+QTEST_GUILESS_MAIN(TestTestResults)
 #include "test_testresults.moc"

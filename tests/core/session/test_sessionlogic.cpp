@@ -23,10 +23,15 @@ private slots:
     void failedStepChangesNothing();
     void danglingLinkRefusedBeforeTheSession_data();
     void danglingLinkRefusedBeforeTheSession();
+    void sliderPositionsAreStoredInSampleOrder();
+    void positionOffTheScaleIsRefused_data();
+    void positionOffTheScaleIsRefused();
     void confirmationIntoAVanishedFileIsRefused_data();
     void confirmationIntoAVanishedFileIsRefused();
 };
 
+// The sliders' positions of every confirmation (tenths, presentation order) and how they are stored.
+static const std::array<int, 5> kSliders { 20, 10, 10, 10, 10 };
 static const std::array<QString, 5> kRatings { "2,0", "1,0", "1,0", "1,0", "1,0" };
 
 // Confirms `count` repetitions of the running test; returns the rows written.
@@ -36,7 +41,7 @@ static QStringList confirmRows(const Workspace &workspace, SessionState &state, 
     for (int i = 0; i < count; ++i) {
         const std::array<QString, 5> samples = currentPositionSamples(state);
         rows << ratingRow(state.currentRepetition, samples, kRatings);
-        if (!confirmRepetition(workspace, state, samples, kRatings))
+        if (!confirmRepetition(workspace, state, samples, kSliders))
             return {};
     }
     return rows;
@@ -163,7 +168,7 @@ void TestSessionLogic::failedStepChangesNothing()
             return beginSession(workspace, state);
         if (step == "test 2")
             return beginTest(workspace, state, 2);
-        return confirmRepetition(workspace, state, currentPositionSamples(state), kRatings).status();
+        return confirmRepetition(workspace, state, currentPositionSamples(state), kSliders).status();
     };
     const Status failed = run();
     QVERIFY(!failed.ok());
@@ -222,6 +227,54 @@ void TestSessionLogic::danglingLinkRefusedBeforeTheSession()
 
 // The workspace (or the running test's file) vanishes while a test is rated: the next
 // confirmation is refused with the file named, not written into a file nobody will read.
+// The positions come in presentation order and are stored as ratings in sample order: in a
+// repetition presenting 3, 1, 5, 2, 4, the slider at position 1 rates sample 3.
+void TestSessionLogic::sliderPositionsAreStoredInSampleOrder()
+{
+    TempWorkspace ws;
+    ws.writeLines("vzorky1/data", orderFileLines({ { 3, 1, 5, 2, 4 } }));
+    const Workspace workspace(ws.root());
+    SessionState state;
+    QVERIFY(beginSession(workspace, state).ok());
+    QVERIFY(beginTest(workspace, state, 1).ok());
+    const Expected<Confirmation> confirmed
+        = confirmRepetition(workspace, state, currentPositionSamples(state), { 10, 23, 37, 41, 50 });
+    QVERIFY(confirmed.ok());
+    QCOMPARE(confirmed.value(), Confirmation::TestCompleted);
+    const QList<QByteArray> lines = ws.read("test - 1a.csv").split('\n');
+    QCOMPARE(lines.value(1), QByteArray("1,\"2,3\",\"4,1\",\"1,0\",\"5,0\",\"3,7\",\r"));
+}
+
+void TestSessionLogic::positionOffTheScaleIsRefused_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::newRow("below the bottom") << 9;
+    QTest::newRow("above the top") << 51;
+    QTest::newRow("negative") << -10;
+}
+
+// A slider position off 1,0 … 5,0 never reaches the file: the confirmation is refused with a
+// reason, and the repetition can be confirmed again.
+void TestSessionLogic::positionOffTheScaleIsRefused()
+{
+    QFETCH(int, position);
+    TempWorkspace ws;
+    ws.writeLines("vzorky1/data", orderFileLines({ { 1, 2, 3, 4, 5 }, { 5, 4, 3, 2, 1 } }));
+    const Workspace workspace(ws.root());
+    SessionState state;
+    QVERIFY(beginSession(workspace, state).ok());
+    QVERIFY(beginTest(workspace, state, 1).ok());
+    const QByteArray before = ws.read("test - 1a.csv");
+    const Expected<Confirmation> refused
+        = confirmRepetition(workspace, state, currentPositionSamples(state), { 30, position, 30, 30, 30 });
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.message().contains(QStringLiteral("mimo stupnici")), qPrintable(refused.message()));
+    QCOMPARE(state.currentRepetition, 1);
+    QCOMPARE(ws.read("test - 1a.csv"), before);
+    QVERIFY(confirmRepetition(workspace, state, currentPositionSamples(state), kSliders).ok());
+    QCOMPARE(state.currentRepetition, 2);
+}
+
 void TestSessionLogic::confirmationIntoAVanishedFileIsRefused_data()
 {
     QTest::addColumn<QString>("change");
@@ -257,7 +310,7 @@ void TestSessionLogic::confirmationIntoAVanishedFileIsRefused()
     }
 
     const Expected<Confirmation> confirmed
-        = confirmRepetition(workspace, state, currentPositionSamples(state), kRatings);
+        = confirmRepetition(workspace, state, currentPositionSamples(state), kSliders);
     QVERIFY(!confirmed.ok());
     QVERIFY2(confirmed.message().contains("test - 1a.csv"), qPrintable(confirmed.message()));
     QCOMPARE(state.currentRepetition, 2);
@@ -265,5 +318,5 @@ void TestSessionLogic::confirmationIntoAVanishedFileIsRefused()
         QCOMPARE(ws.read("test - 1a.csv").count("\r\n"), 2); // the header and the first row only
 }
 
-QTEST_MAIN(TestSessionLogic)
+QTEST_GUILESS_MAIN(TestSessionLogic)
 #include "test_sessionlogic.moc"

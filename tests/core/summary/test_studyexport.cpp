@@ -185,5 +185,5 @@ void TestStudyExport::failuresNameTheFile()
     QVERIFY(!ws.exists(QStringLiteral("souhrn_studie/test_1.png")));
 }
 
-QTEST_MAIN(TestStudyExport)
+QTEST_GUILESS_MAIN(TestStudyExport)
 #include "test_studyexport.moc"

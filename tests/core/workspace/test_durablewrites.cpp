@@ -218,5 +218,5 @@ void TestDurableWrites::copyAndRename()
         renamed ? (QStringList { "occupied.csv", "test - 1.csv" }) : QStringList { "occupied.csv" });
 }
 
-QTEST_MAIN(TestDurableWrites)
+QTEST_GUILESS_MAIN(TestDurableWrites)
 #include "test_durablewrites.moc"

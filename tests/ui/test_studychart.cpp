@@ -2,7 +2,7 @@
 // the interval only where there is one, and the value axis stays 1..5 whatever the data.
 
 #include "platform/chartimage.h"
-#include "platform/studychart.h"
+#include "ui/studychart.h"
 
 #include <QBoxPlotSeries>
 #include <QBoxSet>

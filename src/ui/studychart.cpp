@@ -1,4 +1,4 @@
-#include "platform/studychart.h"
+#include "ui/studychart.h"
 
 #include "platform/widgets/window.h"
 
