@@ -5,16 +5,26 @@
 #include "ui/mainwindow.h"
 #include "ui/orderreview.h"
 #include "ui/preparationwindow.h"
+#include "ui/questionnairecharts.h"
 #include "ui/questionnaireform.h"
 #include "ui/ratingscreen.h"
+#include "ui/resultsviewer.h"
+#include "ui/services.h"
+#include "ui/studysummarywindow.h"
 #include "ui/testlist.h"
 #include "ui/tutorialwindow.h"
 
 Application::Application(Services &services)
     : m_windows(createWindows(services))
-    , m_session(std::make_unique<SessionFlow>(services, *m_windows))
-    , m_preparation(std::make_unique<PreparationFlow>(services, *m_windows))
-    , m_questionnaires(std::make_unique<QuestionnaireFlow>(services, *m_windows))
+    , m_session(std::make_unique<SessionFlow>(services.workspace, services.session, services.messages, services.sound,
+          services.clock, m_testDataReadiness, *m_windows->questionnaireForm, *m_windows->testList,
+          *m_windows->ratingScreen, *m_windows->resultsViewer, *m_windows->questionnaireCharts))
+    , m_preparation(std::make_unique<PreparationFlow>(services.workspace, services.messages, services.clock,
+          m_testDataReadiness, *m_windows->mainWindow, *m_windows->preparationWindow, *m_windows->orderReview))
+    , m_questionnaires(std::make_unique<QuestionnaireFlow>(
+          services.workspace, services.messages, *m_windows->resultsViewer, *m_windows->questionnaireCharts))
+    , m_backup(std::make_unique<BackupFlow>(
+          services.workspace, services.messages, services.clock, *m_windows->backupWindow, *m_questionnaires))
     , m_studySummary(std::make_unique<StudySummaryFlow>(services.workspace.root(), services.messages,
                                                         *m_windows->studySummaryWindow))
 {
@@ -24,6 +34,7 @@ Application::Application(Services &services)
     SessionFlow *session = m_session.get();
     PreparationFlow *preparation = m_preparation.get();
     QuestionnaireFlow *questionnaires = m_questionnaires.get();
+    BackupFlow *backupFlow = m_backup.get();
 
     MainWindow *main = w.mainWindow.get();
     QObject::connect(main, &MainWindow::sessionRequested, main, [session] { session->start(); });
@@ -32,7 +43,7 @@ Application::Application(Services &services)
     QObject::connect(main, &MainWindow::helpRequested, tutorial, &TutorialWindow::open);
     QObject::connect(main, &MainWindow::questionnaireEvaluationRequested, main,
                      [questionnaires] { questionnaires->evaluate(); });
-    QObject::connect(main, &MainWindow::backupRequested, main, [questionnaires] { questionnaires->openBackup(); });
+    QObject::connect(main, &MainWindow::backupRequested, main, [backupFlow] { backupFlow->open(); });
     StudySummaryFlow *studySummary = m_studySummary.get();
     QObject::connect(main, &MainWindow::studySummaryRequested, main, [studySummary] { studySummary->open(); });
 
@@ -62,7 +73,7 @@ Application::Application(Services &services)
                      [preparation](const QString &countText) { preparation->regenerate(countText); });
 
     BackupWindow *backup = w.backupWindow.get();
-    QObject::connect(backup, &BackupWindow::backupRequested, backup, [questionnaires] { questionnaires->backUp(); });
+    QObject::connect(backup, &BackupWindow::backupRequested, backup, [backupFlow] { backupFlow->backUp(); });
 }
 
 Application::~Application()

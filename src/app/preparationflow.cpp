@@ -1,9 +1,8 @@
 #include "app/preparationflow.h"
 
-#include "app/windows.h"
+#include "app/testdatareadiness.h"
 #include "core/preparation/ordergeneration.h"
 #include "core/preparation/samplepreparation.h"
-#include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -11,11 +10,16 @@
 #include "ui/orderreview.h"
 #include "ui/preparationwindow.h"
 
-PreparationFlow::PreparationFlow(Services &services, Windows &windows)
-    : m_services(services)
-    , m_windows(windows)
-{
-}
+PreparationFlow::PreparationFlow(const Workspace &workspace, MessageService &messages, const Clock &clock,
+    TestDataReadiness &testData, MainWindow &mainWindow, PreparationWindow &preparationWindow, OrderReview &orderReview)
+    : m_workspace(workspace)
+    , m_messages(messages)
+    , m_clock(clock)
+    , m_testData(testData)
+    , m_mainWindow(mainWindow)
+    , m_preparationWindow(preparationWindow)
+    , m_orderReview(orderReview)
+{ }
 
 void PreparationFlow::showReadiness(const Readiness &readiness)
 {
@@ -27,24 +31,23 @@ void PreparationFlow::showReadiness(const Readiness &readiness)
 
 void PreparationFlow::showDataReady(const QString &countText)
 {
-    m_services.session.testDataReady = true;
-    m_windows.mainWindow->showDataReady(countText);
+    m_testData.ready = true;
+    m_mainWindow.showDataReady(countText);
 }
 
 void PreparationFlow::showDataNotReady()
 {
-    m_services.session.testDataReady = false;
-    m_windows.mainWindow->showDataNotReady();
+    m_testData.ready = false;
+    m_mainWindow.showDataNotReady();
 }
 
 void PreparationFlow::open()
 {
-    PreparationWindow &window = *m_windows.preparationWindow;
-    if (!m_services.session.testDataReady)
-        window.setCurrentOrdersAvailable(false);
+    if (!m_testData.ready)
+        m_preparationWindow.setCurrentOrdersAvailable(false);
     offerToRestoreInterruptedRenames();
     showSets();
-    window.showPreparation();
+    m_preparationWindow.showPreparation();
 }
 
 void PreparationFlow::showSets()
@@ -53,13 +56,13 @@ void PreparationFlow::showSets()
     // empty list; the preparation then refuses the set by name.
     QVector<QStringList> sets;
     for (int set = 1; set <= kTestSets; ++set)
-        sets << m_services.workspace.listFiles(names::setFolder(set), QStringLiteral("*.wav"));
-    m_windows.preparationWindow->showSets(sets);
+        sets << m_workspace.listFiles(names::setFolder(set), QStringLiteral("*.wav"));
+    m_preparationWindow.showSets(sets);
 }
 
 void PreparationFlow::offerToRestoreInterruptedRenames()
 {
-    const QVector<InterruptedRename> leftovers = findInterruptedRenames(m_services.workspace);
+    const QVector<InterruptedRename> leftovers = findInterruptedRenames(m_workspace);
     if (leftovers.isEmpty())
         return;
     QStringList lines;
@@ -71,26 +74,25 @@ void PreparationFlow::offerToRestoreInterruptedRenames()
                                             "Tyto nahrávky zůstaly pod dočasnými názvy:\r\n\r\n")
         + lines.join(QStringLiteral("\r\n"))
         + QStringLiteral("\r\n\r\nObnovit jejich původní názvy?");
-    if (!m_services.messages.ask(question, QStringLiteral("Obnovit"), QStringLiteral("Ponechat")))
+    if (!m_messages.ask(question, QStringLiteral("Obnovit"), QStringLiteral("Ponechat")))
         return;
-    const QStringList problems = restoreInterruptedRenames(m_services.workspace, leftovers, m_rename);
+    const QStringList problems = restoreInterruptedRenames(m_workspace, leftovers, m_rename);
     if (!problems.isEmpty())
-        m_services.messages.inform(problems.join(QStringLiteral("\r\n")));
+        m_messages.inform(problems.join(QStringLiteral("\r\n")));
 }
 
 void PreparationFlow::prepare(const QString &countText, const QVector<SetAssignment> &assignment)
 {
-    PreparationWindow &window = *m_windows.preparationWindow;
     const CountCheck count = checkRepetitionCount(countText);
     if (!count.ok()) {
-        showProblem(m_services.messages, count.status());
+        showProblem(m_messages, count.status());
         return;
     }
 
-    const PreparationOutcome outcome =
-        prepareSamples(m_services.workspace, assignment, count.count, m_services.clock.tickMs(), m_rename);
+    const PreparationOutcome outcome
+        = prepareSamples(m_workspace, assignment, count.count, m_clock.tickMs(), m_rename);
     if (const Status stopped = outcome.status(); !stopped) {
-        showProblem(m_services.messages, stopped);
+        showProblem(m_messages, stopped);
         return;
     }
 
@@ -102,9 +104,9 @@ void PreparationFlow::prepare(const QString &countText, const QVector<SetAssignm
             showDataReady(storedCount);
         else
             showDataNotReady();
-        window.setCurrentOrdersAvailable(outcome.readiness.ready);
+        m_preparationWindow.setCurrentOrdersAvailable(outcome.readiness.ready);
         showSets();
-        m_services.messages.error(outcome.message);
+        m_messages.error(outcome.message);
         // With the data still ready the new orders are the ones listeners receive from now on,
         // so the operator reviews them as after a preparation without trouble.
         if (outcome.readiness.ready)
@@ -113,56 +115,53 @@ void PreparationFlow::prepare(const QString &countText, const QVector<SetAssignm
     }
 
     showDataReady(storedCount);
-    window.setCurrentOrdersAvailable(true);
+    m_preparationWindow.setCurrentOrdersAvailable(true);
     showNewOrders(outcome.orders, storedCount);
 }
 
 void PreparationFlow::showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText)
 {
-    OrderReview &review = *m_windows.orderReview;
-    review.showOrders(orders);
+    m_orderReview.showOrders(orders);
     // Modal over the preparation window, which closes together with it ("Ok").
-    review.showReview(QStringLiteral("Vzorky připraveny, generovaná pořadí:"), countText);
+    m_orderReview.showReview(QStringLiteral("Vzorky připraveny, generovaná pořadí:"), countText);
 }
 
 void PreparationFlow::showCurrentOrders()
 {
-    const QString path = m_services.workspace.path(names::orderFile());
-    const Expected<OrderData> stored = readOrderFile(path, m_services.workspace.root());
+    const QString path = m_workspace.path(names::orderFile());
+    const Expected<OrderData> stored = readOrderFile(path, m_workspace.root());
     if (!stored) {
-        showProblem(m_services.messages, stored.status());
+        showProblem(m_messages, stored.status());
         return;
     }
     if (Status blocks = checkOrderBlocks(stored.value(), path); !blocks) {
-        showProblem(m_services.messages, blocks);
+        showProblem(m_messages, blocks);
         return;
     }
-    OrderReview &review = *m_windows.orderReview;
-    review.showOrderList(stored->repetitionCount, stored->orderList);
-    review.showReview(QStringLiteral("Aktuální data:"), QString::number(stored->repetitionCount));
+    m_orderReview.showOrderList(stored->repetitionCount, stored->orderList);
+    m_orderReview.showReview(QStringLiteral("Aktuální data:"), QString::number(stored->repetitionCount));
 }
 
 void PreparationFlow::regenerate(const QString &countText)
 {
-    OrderReview &review = *m_windows.orderReview;
     const CountCheck count = checkRepetitionCount(countText);
     if (!count.ok()) {
-        showProblem(m_services.messages, count.status());
+        showProblem(m_messages, count.status());
         return;
     }
-    const QVector<PresentationOrder> orders = generateOrders(count.count, m_services.clock.tickMs());
-    const Status written = writeOrderFile(m_services.workspace, orders);
+    const QVector<PresentationOrder> orders = generateOrders(count.count, m_clock.tickMs());
+    const Status written = writeOrderFile(m_workspace, orders);
     if (!written) {
         // The earlier file stays; so do the grid and the main window, which show it.
-        showProblem(m_services.messages, written);
+        showProblem(m_messages, written);
         return;
     }
-    review.showOrders(orders);
-    m_windows.mainWindow->showCountText(QString::number(count.count));
+    m_orderReview.showOrders(orders);
+    m_mainWindow.showCountText(QString::number(count.count));
 }
 
 void PreparationFlow::confirmOrders()
 {
-    m_windows.orderReview->hide();
-    m_windows.preparationWindow->close();
+    m_orderReview.hide();
+    m_preparationWindow.close();
 }

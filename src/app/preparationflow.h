@@ -4,17 +4,25 @@
 
 #include "core/preparation/assignment.h"
 #include "core/workspace/orderfile.h"
-#include "ui/services.h"
 
 struct Readiness;
-struct Windows;
+class Workspace;
+class MessageService;
+class Clock;
+struct TestDataReadiness;
+class MainWindow;
+class PreparationWindow;
+class OrderReview;
 
 class PreparationFlow
 {
 public:
-    PreparationFlow(Services &services, Windows &windows);
+    // `testData` is set here and nowhere else. The clock's tick seeds the orders.
+    PreparationFlow(const Workspace &workspace, MessageService &messages, const Clock &clock,
+        TestDataReadiness &testData, MainWindow &mainWindow, PreparationWindow &preparationWindow,
+        OrderReview &orderReview);
 
-    // The state of the test data, in the session record and on the main window.
+    // The state of the test data, in `testData` and on the main window.
     void showReadiness(const Readiness &readiness);
     // "Příprava vzorků": recordings that a preparation cut short left under temporary names are
     // named first, with the offer to give them back their names ("Obnovit"); then the grid shows
@@ -41,7 +49,12 @@ private:
     void showDataReady(const QString &countText);
     void showDataNotReady();
 
-    Services &m_services;
-    Windows &m_windows;
+    const Workspace &m_workspace;
+    MessageService &m_messages;
+    const Clock &m_clock;
+    TestDataReadiness &m_testData;
+    MainWindow &m_mainWindow;
+    PreparationWindow &m_preparationWindow;
+    OrderReview &m_orderReview;
     RenameFunction m_rename = renameWithoutReplacing;
 };

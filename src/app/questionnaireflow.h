@@ -1,38 +1,31 @@
 #pragma once
-// The questionnaire evaluation ("Vyhodnocení dotaz.") and the backup ("Záloha dat"), which
-// brings the evaluation up to date before it moves the files.
+// The questionnaire evaluation ("Vyhodnocení dotaz."): the summary and the chart images written,
+// the charts window shown.
 
-#include "core/backup/backuprunner.h"
-#include "ui/services.h"
-
-#include <QString>
-
-struct Windows;
+class Workspace;
+class MessageService;
+class ResultsViewer;
+class QuestionnaireCharts;
 
 class QuestionnaireFlow
 {
 public:
-    QuestionnaireFlow(Services &services, Windows &windows);
+    // The evaluation is given the window charts whole; of them it draws only the questionnaire
+    // charts, never the results viewer's test averages.
+    QuestionnaireFlow(const Workspace &workspace, MessageService &messages, ResultsViewer &resultsViewer,
+        QuestionnaireCharts &charts);
 
     // The core's evaluation with the charts window drawing the images, then the window shown.
     // Returns false when it stopped; its problem has been shown then.
     bool evaluate();
-
-    // "Záloha dat": fixes the backup folder name from the local time and shows the backup window.
-    void openBackup();
-    // "Zálohovat": with result files present, the evaluation first (when it stops, nothing is
-    // created or moved), then every result and questionnaire file moved into a folder that
-    // nothing uses yet, off the window thread; at its end the window closes and the outcome is
-    // shown.
-    void backUp();
-    // The backup running off the window thread (tests wait for its finished signal).
-    const BackupRunner &backupRunner() const { return m_backupRunner; }
+    // The evaluation before the files are moved away (the backup): the summary and the chart
+    // images brought up to date, then the charts window hidden and emptied, since what it shows
+    // no longer lies in the workspace. False when it stopped; its problem has been shown then.
+    bool evaluateBeforeMoving();
 
 private:
-    void showBackupOutcome(const BackupReport &report, const QString &unfinishedNote);
-
-    Services &m_services;
-    Windows &m_windows;
-    QString m_backupFolderBase; // the name fixed when the backup window opened
-    BackupRunner m_backupRunner;
+    const Workspace &m_workspace;
+    MessageService &m_messages;
+    ResultsViewer &m_resultsViewer;
+    QuestionnaireCharts &m_charts;
 };

@@ -1,7 +1,7 @@
 #include "app/sessionflow.h"
 
+#include "app/testdatareadiness.h"
 #include "app/windowcharts.h"
-#include "app/windows.h"
 #include "core/results/completion.h"
 #include "core/session/sessionlogic.h"
 #include "core/workspace/sessionstate.h"
@@ -17,157 +17,165 @@
 #include "ui/resultsviewer.h"
 #include "ui/testlist.h"
 
-SessionFlow::SessionFlow(Services &services, Windows &windows)
-    : m_services(services)
-    , m_windows(windows)
-{
-}
+SessionFlow::SessionFlow(const Workspace &workspace, SessionState &session, MessageService &messages,
+    SoundOutput &sound, const Clock &clock, const TestDataReadiness &testData, QuestionnaireForm &questionnaire,
+    TestList &testList, RatingScreen &ratingScreen, ResultsViewer &resultsViewer,
+    QuestionnaireCharts &questionnaireCharts)
+    : m_workspace(workspace)
+    , m_session(session)
+    , m_messages(messages)
+    , m_sound(sound)
+    , m_clock(clock)
+    , m_testData(testData)
+    , m_questionnaire(questionnaire)
+    , m_testList(testList)
+    , m_ratingScreen(ratingScreen)
+    , m_resultsViewer(resultsViewer)
+    , m_questionnaireCharts(questionnaireCharts)
+{ }
 
 void SessionFlow::start()
 {
-    if (!m_services.session.testDataReady) {
-        m_services.messages.inform(QStringLiteral("Testovací data nejsou připravena!"));
+    if (!m_testData.ready) {
+        m_messages.inform(QStringLiteral("Testovací data nejsou připravena!"));
         return;
     }
     // A session whose completion was interrupted is offered first: its results are complete in
     // its files, and completing it is the operator's decision (it may be running at another booth).
-    for (const int participant : interruptedCompletions(m_services.workspace)) {
-        if (!m_services.messages.ask(interruptedCompletionQuestion(participant)))
+    for (const int participant : interruptedCompletions(m_workspace)) {
+        if (!m_messages.ask(interruptedCompletionQuestion(participant)))
             continue;
-        WindowCharts charts(*m_windows.resultsViewer, *m_windows.questionnaireCharts);
-        const Expected<SessionResults> completed
-            = completeInterruptedSession(m_services.workspace, participant, charts);
+        WindowCharts charts(m_resultsViewer, m_questionnaireCharts);
+        const Expected<SessionResults> completed = completeInterruptedSession(m_workspace, participant, charts);
         if (!completed) {
-            showProblem(m_services.messages, completed.status());
+            showProblem(m_messages, completed.status());
             return;
         }
-        m_windows.resultsViewer->showTest(1);
-        showModeless(m_windows.resultsViewer.get());
+        m_resultsViewer.showTest(1);
+        showModeless(&m_resultsViewer);
         return;
     }
     // The files first: when they fail, the windows stay as they are.
-    if (Status status = beginSession(m_services.workspace, m_services.session); !status) {
-        showProblem(m_services.messages, status);
+    if (Status status = beginSession(m_workspace, m_session); !status) {
+        showProblem(m_messages, status);
         return;
     }
-    m_windows.ratingScreen->showSessionStart(m_services.session.repetitionCount);
-    m_windows.testList->resetForSession();
-    m_windows.resultsViewer->clearResults();
-    m_windows.questionnaireForm->resetForSession();
-    m_windows.questionnaireForm->showQuestionnaire();
+    m_ratingScreen.showSessionStart(m_session.repetitionCount);
+    m_testList.resetForSession();
+    m_resultsViewer.clearResults();
+    m_questionnaire.resetForSession();
+    m_questionnaire.showQuestionnaire();
 }
 
 void SessionFlow::saveAnswers(const QuestionnaireAnswers &answers)
 {
-    SessionState &state = m_services.session;
+    SessionState &state = m_session;
     // Written whole: a failed save leaves the empty record of the session start, never a half one.
     // The folder is checked again: it may have been replaced by a link since the session began.
     Status status
-        = m_services.workspace.writableFolder(QLatin1String(names::questionnaireFolder()), Workspace::FolderUse::Check);
+        = m_workspace.writableFolder(QLatin1String(names::questionnaireFolder()), Workspace::FolderUse::Check);
     if (status)
-        status = writeQuestionnaireRecord(m_services.workspace.path(state.questionnaireRecord), answers);
+        status = writeQuestionnaireRecord(m_workspace.path(state.questionnaireRecord), answers);
     if (!status) {
-        showProblem(m_services.messages, status);
+        showProblem(m_messages, status);
         return;
     }
     state.answers = answers;
     // The questionnaire stays beneath the test list until the session ends.
-    m_windows.testList->showTestList();
+    m_testList.showTestList();
 }
 
 void SessionFlow::chooseTest(int test)
 {
-    switch (::chooseTest(m_services.session, test)) {
+    switch (::chooseTest(m_session, test)) {
     case TestChoice::AlreadyDone:
-        m_services.messages.inform(testAlreadyDoneMessage(test));
+        m_messages.inform(testAlreadyDoneMessage(test));
         return;
     case TestChoice::NotDue:
         return;
     case TestChoice::Start:
         break;
     }
-    SessionState &state = m_services.session;
-    if (Status status = beginTest(m_services.workspace, state, test); !status) {
-        showProblem(m_services.messages, status);
+    SessionState &state = m_session;
+    if (Status status = beginTest(m_workspace, state, test); !status) {
+        showProblem(m_messages, status);
         return;
     }
-    m_services.sound.preload(setRecordings(m_services.workspace, test));
+    m_sound.preload(setRecordings(m_workspace, test));
     m_confirmGuard.reset();
-    m_windows.ratingScreen->showTest(state.currentRepetition, state.repetitionCount, currentPositionSamples(state));
+    m_ratingScreen.showTest(state.currentRepetition, state.repetitionCount, currentPositionSamples(state));
 }
 
 void SessionFlow::playReference()
 {
-    m_services.sound.playWav(m_services.workspace.path(names::reference(m_services.session.currentTest)));
-    m_windows.ratingScreen->showPlaying(2); // the reference has no indicator of its own
+    m_sound.playWav(m_workspace.path(names::reference(m_session.currentTest)));
+    m_ratingScreen.showPlaying(2); // the reference has no indicator of its own
 }
 
 void SessionFlow::playPosition(int position)
 {
-    const SessionState &state = m_services.session;
+    const SessionState &state = m_session;
     const QString sample = orderEntry(state.orderList, state.currentRepetition, position);
     // Only "1" … "5" name a recording; anything else in the order file (an empty line of a short
     // file, a stray text) must never become a path, so it sounds the alert instead.
     if (isPlainSampleNumber(sample))
-        m_services.sound.playWav(m_services.workspace.path(names::sample(state.currentTest, sample)));
+        m_sound.playWav(m_workspace.path(names::sample(state.currentTest, sample)));
     else
-        m_services.sound.alert();
-    m_windows.ratingScreen->showPlaying(position - 1);
+        m_sound.alert();
+    m_ratingScreen.showPlaying(position - 1);
 }
 
 void SessionFlow::confirmRepetition(const std::array<int, 5> &sliderPositions)
 {
-    if (!m_confirmGuard.accepts(m_services.clock.tickMs()))
+    if (!m_confirmGuard.accepts(m_clock.tickMs()))
         return;
-    SessionState &state = m_services.session;
+    SessionState &state = m_session;
     const int test = state.currentTest;
     const Expected<Confirmation> confirmed
-        = ::confirmRepetition(m_services.workspace, state, currentPositionSamples(state), sliderPositions);
+        = ::confirmRepetition(m_workspace, state, currentPositionSamples(state), sliderPositions);
     if (!confirmed) {
-        showProblem(m_services.messages, confirmed.status());
+        showProblem(m_messages, confirmed.status());
         return;
     }
     if (confirmed.value() == Confirmation::TestCompleted) {
         testCompleted(test);
         return;
     }
-    m_windows.ratingScreen->showNextRepetition(state.currentRepetition, state.repetitionCount,
+    m_ratingScreen.showNextRepetition(state.currentRepetition, state.repetitionCount,
                                                currentPositionSamples(state));
-    m_confirmGuard.repetitionShown(m_services.clock.tickMs());
+    m_confirmGuard.repetitionShown(m_clock.tickMs());
 }
 
 void SessionFlow::testCompleted(int test)
 {
     // A missing, unreadable or unusable picture only leaves the button without its glyph.
-    const QImage mark = loadCheckMark(m_services.workspace.path(QLatin1String(names::checkMark())));
-    TestList &testList = *m_windows.testList;
-    testList.showTestCompleted(test, mark, allTestsDone(m_services.session));
-    m_services.messages.inform(QStringLiteral("Testování bylo úspěšně dokončeno."));
-    m_windows.ratingScreen->closeCompletedTest();
-    testList.raise();
-    testList.activateWindow();
+    const QImage mark = loadCheckMark(m_workspace.path(QLatin1String(names::checkMark())));
+    m_testList.showTestCompleted(test, mark, allTestsDone(m_session));
+    m_messages.inform(QStringLiteral("Testování bylo úspěšně dokončeno."));
+    m_ratingScreen.closeCompletedTest();
+    m_testList.raise();
+    m_testList.activateWindow();
 }
 
 void SessionFlow::complete()
 {
     // "Ukončit" is offered only when all six tests are done, and stays offered afterwards: a
     // completion stopped by a file error can be run again.
-    if (!allTestsDone(m_services.session))
+    if (!allTestsDone(m_session))
         return;
-    ResultsViewer &viewer = *m_windows.resultsViewer;
-    WindowCharts charts(viewer, *m_windows.questionnaireCharts);
-    const Expected<SessionResults> completed = completeSession(m_services.workspace, m_services.session, charts);
+    WindowCharts charts(m_resultsViewer, m_questionnaireCharts);
+    const Expected<SessionResults> completed = completeSession(m_workspace, m_session, charts);
     if (!completed) {
-        showProblem(m_services.messages, completed.status());
+        showProblem(m_messages, completed.status());
         return;
     }
-    viewer.showTest(1);
+    m_resultsViewer.showTest(1);
     endSession();
-    showModeless(&viewer);
+    showModeless(&m_resultsViewer);
 }
 
 void SessionFlow::endSession()
 {
-    m_windows.testList->endSession();
-    m_windows.questionnaireForm->endSession();
+    m_testList.endSession();
+    m_questionnaire.endSession();
 }

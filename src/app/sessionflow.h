@@ -4,16 +4,28 @@
 
 #include "core/session/sessionlogic.h"
 #include "core/workspace/questionnairefiles.h"
-#include "ui/services.h"
 
 #include <array>
 
-struct Windows;
+class Workspace;
+struct SessionState;
+class MessageService;
+class SoundOutput;
+class Clock;
+struct TestDataReadiness;
+class QuestionnaireForm;
+class TestList;
+class RatingScreen;
+class ResultsViewer;
+class QuestionnaireCharts;
 
 class SessionFlow
 {
 public:
-    SessionFlow(Services &services, Windows &windows);
+    // The results viewer and the questionnaire charts draw the chart images of a completion.
+    SessionFlow(const Workspace &workspace, SessionState &session, MessageService &messages, SoundOutput &sound,
+        const Clock &clock, const TestDataReadiness &testData, QuestionnaireForm &questionnaire, TestList &testList,
+        RatingScreen &ratingScreen, ResultsViewer &resultsViewer, QuestionnaireCharts &questionnaireCharts);
 
     // "Test": reads the orders, fixes the participant number, creates the first per-test file and
     // the questionnaire record, resets the session windows and shows the questionnaire. When the
@@ -50,7 +62,16 @@ private:
     // and the list in front again.
     void testCompleted(int test);
 
-    Services &m_services;
-    Windows &m_windows;
+    const Workspace &m_workspace;
+    SessionState &m_session;
+    MessageService &m_messages;
+    SoundOutput &m_sound;
+    const Clock &m_clock;
+    const TestDataReadiness &m_testData;
+    QuestionnaireForm &m_questionnaire;
+    TestList &m_testList;
+    RatingScreen &m_ratingScreen;
+    ResultsViewer &m_resultsViewer;
+    QuestionnaireCharts &m_questionnaireCharts;
     ConfirmGuard m_confirmGuard;
 };

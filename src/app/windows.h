@@ -1,6 +1,7 @@
 #pragma once
 // The ten windows, created once at start-up in their fixed order and living until the program
-// ends. Only the flows reach them here; no window receives this registry.
+// ends. Only the application reaches them here and hands each flow the windows it uses; no
+// window or flow receives this registry.
 
 #include <memory>
 

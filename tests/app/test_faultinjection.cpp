@@ -97,7 +97,7 @@ public:
         app.ws.makePreparedSets();
         app.ws.writeLines("vzorky1/data", orderFileLines(kOrders));
         forms = &app.start();
-        if (!app.session.testDataReady)
+        if (!app.application->testDataReadiness().ready)
             return "the workspace is not ready";
         return walk();
     }

@@ -47,7 +47,7 @@ void TestMainWindow::status()
     auto *label = control<QLabel>(forms->mainWindow, "Label2");
     QVERIFY(label);
     QCOMPARE(label->text(), text);
-    QCOMPARE(app.session.testDataReady, !orderFile.isEmpty());
+    QCOMPARE(app.application->testDataReadiness().ready, !orderFile.isEmpty());
     forms->mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(forms->mainWindow.get()));
     const QImage shot = label->grab().toImage();

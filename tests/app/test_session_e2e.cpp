@@ -116,7 +116,7 @@ void TestSessionEndToEnd::wholeSession()
     mark.fill(QColor(0, 160, 0));
     QVERIFY(mark.save(ws.path("zatrzitko.png")));
     Windows &forms = app.start();
-    QVERIFY(app.session.testDataReady);
+    QVERIFY(app.application->testDataReadiness().ready);
 
     control<QPushButton>(forms.mainWindow, "Button1")->click();
     QCOMPARE(app.session.participantNumber, 1);

@@ -153,7 +153,7 @@ void TestSessionStart::badInput()
     QFETCH(QString, named);
     SessionApp app(ordersOf(2));
     // The data were ready at start-up; the obstacle appears afterwards.
-    QVERIFY(app.session.testDataReady);
+    QVERIFY(app.application->testDataReadiness().ready);
     const QStringList goodOrders = orderFileLines(ordersOf(2));
     auto orderFileWith = [&](const QString &count) {
         QStringList lines = goodOrders;

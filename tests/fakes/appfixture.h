@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "ui/backupwindow.h"
 #include "ui/mainwindow.h"
+#include "ui/services.h"
 #include "fakeservices.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
@@ -44,8 +45,8 @@ struct AppFixture
         forms->backupWindow->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
         QElapsedTimer waited;
         waited.start();
-        while (application->questionnaires().backupRunner().isRunning() && waited.elapsed() < 60000)
+        while (application->backup().backupRunner().isRunning() && waited.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        return !application->questionnaires().backupRunner().isRunning();
+        return !application->backup().backupRunner().isRunning();
     }
 };

@@ -190,7 +190,7 @@ void TestPreparationWindows::prepareShowsReviewAndStoredData()
         QCOMPARE(app.ws.read(folder + "reference.wav"), QStringLiteral("%1/take6.wav").arg(set).toUtf8());
     }
     QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("OK - opakování testu: 4"));
-    QVERIFY(app.session.testDataReady);
+    QVERIFY(app.application->testDataReadiness().ready);
     QVERIFY(control<QPushButton>(prep, "Button2")->isEnabled());
     QVERIFY(review.isVisible());
     QCOMPARE(review.windowModality(), Qt::ApplicationModal);
@@ -287,7 +287,7 @@ void TestPreparationWindows::assignmentRefused()
     QCOMPARE(control<StringGrid>(prep, "StringGrid1")->cell(2, 17),
         QStringLiteral("vzorek_3")); // the operator's choice stays to be corrected
     QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("NEPŘIPRAVENA"));
-    QVERIFY(!app.session.testDataReady);
+    QVERIFY(!app.application->testDataReadiness().ready);
 }
 
 void TestPreparationWindows::failedRenameLeavesDataNotReady()
@@ -295,7 +295,7 @@ void TestPreparationWindows::failedRenameLeavesDataNotReady()
     AppFixture app;
     makeReadyWorkspace(app.ws);
     Windows &forms = app.start();
-    QVERIFY(app.session.testDataReady);
+    QVERIFY(app.application->testDataReadiness().ready);
     // While the program runs, set 4 receives new recordings, and a folder sits where one of them
     // is to go.
     QDir(app.ws.path("vzorky4")).removeRecursively();
@@ -314,7 +314,7 @@ void TestPreparationWindows::failedRenameLeavesDataNotReady()
     QVERIFY2(message.contains("vzorky4: nahrávku „take5.wav“ nelze přejmenovat na „vzorek_5.wav“"), qPrintable(message));
     QVERIFY2(message.contains("vzorky4: sada zůstala beze změny."), qPrintable(message));
     QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("NEPŘIPRAVENA"));
-    QVERIFY(!app.session.testDataReady);
+    QVERIFY(!app.application->testDataReadiness().ready);
     QVERIFY(!control<QPushButton>(prep, "Button2")->isEnabled());
     QVERIFY(!forms.orderReview->isVisible());
     QVERIFY(prep.isVisible());
@@ -348,7 +348,7 @@ void TestPreparationWindows::failedRenameWithDataReadyShowsReview()
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors[0].contains("vzorky2: sada zůstala beze změny."), qPrintable(app.messages.errors[0]));
-    QVERIFY(app.session.testDataReady);
+    QVERIFY(app.application->testDataReadiness().ready);
     QCOMPARE(control<QLabel>(forms.mainWindow, "Label2")->text(), QStringLiteral("OK - opakování testu: 5"));
     QCOMPARE(app.ws.read("vzorky1/data"), expectedOrderFile(5, 4242));
     // The orders now in force are shown for review, over the preparation window.

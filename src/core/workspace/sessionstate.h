@@ -22,5 +22,4 @@ struct SessionState
     std::unique_ptr<RatingFileWriter> testRatingFile = std::make_unique<RatingFileWriter>();
     QString questionnaireRecord; // relative name of this session's questionnaire record
     QuestionnaireAnswers answers;
-    bool testDataReady = false;  // the main window shows the data as ready
 };
