@@ -26,7 +26,7 @@ public:
     // nothing uses yet, off the window thread; at its end the window closes and the outcome is
     // shown.
     void backUp();
-    // The backup running off the window thread (tests wait for its finished signal).
+    // The backup running off the window thread (tests wait until it no longer runs).
     const BackupRunner &backupRunner() const { return m_backupRunner; }
 
 private:
