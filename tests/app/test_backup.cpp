@@ -3,6 +3,7 @@
 
 #include "appfixture.h"
 #include "core/workspace/questionnairefiles.h"
+#include "diskfaults.h"
 #include "platform/widgets/window.h"
 #include "resultsfixture.h"
 #include "support/control.h"
@@ -17,7 +18,6 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QPieSeries>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -73,34 +73,6 @@ static bool isEmptySeries(const QuestionnaireCharts &charts)
                ->count()
         == 0;
 }
-
-// Makes a file or folder impossible to delete or to add entries to, also for root (the
-// immutable attribute), and undoes it when the guard ends so the temporary folder can go.
-class Immutable
-{
-public:
-    explicit Immutable(const QString &path)
-        : m_path(path)
-    {
-        m_ok = chattr("+i");
-    }
-    ~Immutable()
-    {
-        if (m_ok)
-            chattr("-i");
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    bool chattr(const char *flag) const
-    {
-        QProcess process;
-        process.start("chattr", { flag, m_path });
-        return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    QString m_path;
-    bool m_ok = false;
-};
 
 class TestBackup : public QObject
 {
@@ -307,13 +279,13 @@ void TestBackup::sourceThatCannotBeDeletedStays()
     ws.mkdir("dotazniky");
     writeListener(ws, 1);
     writeListener(ws, 2);
-    Immutable locked(ws.path("test - 1_5.png"));
-    if (!locked.ok())
-        QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
+    // The disk refuses to remove that one file, as for an immutable file.
+    DiskRefusal locked({ diskio::Operation::Unlink }, "test - 1_5.png", EPERM);
     Windows &forms = app.start();
     control<QPushButton>(forms.mainWindow, "Button5")->click();
     QVERIFY(app.confirmBackup());
 
+    QVERIFY(locked.refused() > 0);
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
     QVERIFY2(app.messages.errors.first().contains("test - 1_5.png"), qPrintable(app.messages.errors.first()));
@@ -330,14 +302,14 @@ void TestBackup::folderThatCannotBeCreated()
     const TempWorkspace &ws = app.ws;
     ws.mkdir("dotazniky");
     writeListener(ws, 1);
-    Immutable locked(ws.root());
-    if (!locked.ok())
-        QSKIP("the immutable attribute cannot be set here (chattr needs root and a file system that has it)");
+    // The disk refuses to make the backup folder, as in an immutable workspace.
+    DiskRefusal locked({ diskio::Operation::MakeFolder }, kFolder, EPERM);
     const QMap<QString, QByteArray> before = snapshot(ws);
     Windows &forms = app.start();
     control<QPushButton>(forms.mainWindow, "Button5")->click();
     QVERIFY(app.confirmBackup());
 
+    QVERIFY(locked.refused() > 0);
     QCOMPARE(app.messages.informed, QStringList());
     QCOMPARE(app.messages.errors.size(), 1);
     const QString message = app.messages.errors.first();

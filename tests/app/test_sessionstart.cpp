@@ -2,7 +2,7 @@
 // without leaving anything half done.
 
 #include "sessionfixture.h"
-#include "core/workspace/diskio.h"
+#include "diskfaults.h"
 #include "support/control.h"
 
 #include <QtTest>
@@ -102,35 +102,6 @@ enum class Obstacle {
 };
 Q_DECLARE_METATYPE(Obstacle)
 
-namespace {
-
-// Every write to a file of the given name fails with `error` while this lives (the file can be
-// made and removed, not written: what a full or refusing disk does).
-class RefusedFile : public diskio::Faults
-{
-public:
-    RefusedFile(const QString &name, int error)
-        : m_name(name)
-        , m_error(error)
-    {
-        diskio::setFaults(this);
-    }
-    ~RefusedFile() override { diskio::setFaults(nullptr); }
-    RefusedFile(const RefusedFile &) = delete;
-    RefusedFile &operator=(const RefusedFile &) = delete;
-    int before(diskio::Operation operation, const QString &path) override
-    {
-        const bool writing = operation == diskio::Operation::Write || operation == diskio::Operation::Sync;
-        return writing && QFileInfo(path).fileName() == m_name ? m_error : 0;
-    }
-
-private:
-    QString m_name;
-    int m_error;
-};
-
-} // namespace
-
 void TestSessionStart::badInput_data()
 {
     QTest::addColumn<Obstacle>("obstacle");
@@ -161,7 +132,7 @@ void TestSessionStart::badInput()
         app.ws.writeLines("vzorky1/data", lines);
     };
     std::function<void()> repair = [&] { app.ws.writeLines("vzorky1/data", goodOrders); };
-    std::optional<RefusedFile> refusal;
+    std::optional<DiskRefusal> refusal;
     switch (obstacle) {
     case Obstacle::NoOrderFile:
         QVERIFY(QFile::remove(app.ws.path("vzorky1/data")));
@@ -203,7 +174,8 @@ void TestSessionStart::badInput()
     case Obstacle::RatingFileNotWritable:
         // The disk refuses to write the rating file (injected, so that the case holds for root
         // too, whom a read-only folder does not stop).
-        refusal.emplace(QStringLiteral("test - 1a.csv"), EACCES);
+        refusal.emplace(std::initializer_list<diskio::Operation> { diskio::Operation::Write, diskio::Operation::Sync },
+            QStringLiteral("test - 1a.csv"), EACCES);
         repair = [&] { refusal.reset(); };
         break;
     }

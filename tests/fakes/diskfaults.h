@@ -5,9 +5,11 @@
 
 #include "core/workspace/diskio.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QVector>
 #include <cerrno>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 
@@ -96,4 +98,44 @@ private:
     int m_error;
     QVector<DiskCall> m_calls;
     std::optional<DiskCall> m_failed;
+};
+
+// Every disk operation of `operations` on an entry named `name` (the last part of its path)
+// fails with `error` while this lives: a disk that refuses one file or folder, whoever asks
+// (permissions and the immutable attribute do not stop root, nor work on every file system).
+class DiskRefusal : public diskio::Faults
+{
+public:
+    DiskRefusal(std::initializer_list<diskio::Operation> operations, const QString &name, int error)
+        : m_operations(operations)
+        , m_name(name)
+        , m_error(error)
+    {
+        diskio::setFaults(this);
+    }
+    ~DiskRefusal() override { diskio::setFaults(nullptr); }
+    DiskRefusal(const DiskRefusal &) = delete;
+    DiskRefusal &operator=(const DiskRefusal &) = delete;
+
+    int before(diskio::Operation operation, const QString &path) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_operations.contains(operation) || QFileInfo(path).fileName() != m_name)
+            return 0;
+        ++m_refused;
+        return m_error;
+    }
+    // How many operations were refused so far.
+    int refused() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_refused;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QVector<diskio::Operation> m_operations;
+    QString m_name;
+    int m_error;
+    int m_refused = 0;
 };
