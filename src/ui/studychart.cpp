@@ -65,7 +65,7 @@ QChart *buildStudyChart(int test, const std::array<SampleStatistics, kStudySampl
     const bool lettered = std::any_of(letters.begin(), letters.end(), [](const QString &l) { return !l.isEmpty(); });
     for (int sample = 1; sample <= kStudySamples; ++sample) {
         const QString &group = letters[size_t(sample - 1)];
-        samples->append(lettered ? QStringLiteral("%1\n%2").arg(sample).arg(group.isEmpty() ? QStringLiteral("–") : group)
+        samples->append(lettered ? QStringLiteral("%1 (%2)").arg(sample).arg(group.isEmpty() ? QStringLiteral("–") : group)
                                  : QString::number(sample));
     }
     samples->setTitleText(lettered ? QStringLiteral("číslo vzorku a skupina (stejné písmeno: vzorky se neliší)")

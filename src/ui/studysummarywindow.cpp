@@ -83,8 +83,9 @@ StudySummaryWindow::StudySummaryWindow()
     setPixelFont(m_rolesTitle, 13, true);
     roles->addWidget(m_rolesTitle);
     for (int sample = 1; sample <= 5; ++sample) {
-        auto *label = new QLabel(QStringLiteral("vzorek &%1:").arg(sample), this);
+        auto *label = new QLabel(QStringLiteral("&%1:").arg(sample), this);
         auto *choice = new QComboBox(this);
+        choice->setFixedWidth(150);
         choice->setObjectName(QStringLiteral("ComboBox%1").arg(sample + 1));
         choice->addItems({QStringLiteral("—"), QStringLiteral("skrytá reference"), QStringLiteral("kotva")});
         choice->setAccessibleName(QStringLiteral("role vzorku %1").arg(sample));
@@ -175,6 +176,10 @@ StudySummaryWindow::StudySummaryWindow()
     m_handButton = new QPushButton(QStringLiteral("Uložit rozhodnutí"), screeningPage);
     m_handButton->setObjectName(QStringLiteral("Button3"));
     m_handButton->setEnabled(false);
+    m_screeningDetail = new QLabel(screeningPage);
+    m_screeningDetail->setObjectName(QStringLiteral("Label4"));
+    m_screeningDetail->setWordWrap(true);
+    m_screeningDetail->setMinimumHeight(34);
     auto *hand = new QHBoxLayout;
     hand->addWidget(handLabel);
     hand->addWidget(m_handChoice);
@@ -184,6 +189,7 @@ StudySummaryWindow::StudySummaryWindow()
     auto *screeningLayout = new QVBoxLayout(screeningPage);
     screeningLayout->addWidget(m_notes);
     screeningLayout->addWidget(m_screeningTable, 1);
+    screeningLayout->addWidget(m_screeningDetail);
     screeningLayout->addLayout(hand);
     m_pages->addTab(screeningPage, QStringLiteral("Posouzení posluchačů"));
 
@@ -332,7 +338,7 @@ void StudySummaryWindow::showScreening(const SummaryTable &table, const QVector<
     m_screeningRows->setTable(table);
     fitColumns(m_screeningTable, *m_screeningRows);
     // The reasons are long: their column takes what is left and the rest scrolls.
-    m_screeningTable->setColumnWidth(2, qMin(m_screeningTable->columnWidth(2), 420));
+    m_screeningTable->setColumnWidth(4, qMin(m_screeningTable->columnWidth(4), 480));
     if (row >= 0 && row < table.rows.size())
         m_screeningTable->setCurrentIndex(m_screeningRows->index(row, 0));
     showHandDecisionOfSelectedRow();
@@ -361,6 +367,12 @@ void StudySummaryWindow::showHandDecisionOfSelectedRow()
     m_handButton->setEnabled(valid);
     m_handChoice->setCurrentIndex(valid ? m_handDecisions.at(row).first : 0);
     m_handReason->setText(valid ? m_handDecisions.at(row).second : QString());
+    // The whole reason of the chosen listener, which the table's column may cut.
+    const SummaryTable &table = m_screeningRows->table();
+    m_screeningDetail->setText(valid && row < table.rows.size()
+            ? QStringLiteral("%1: %2, %3").arg(table.rows[row].value(0), table.rows[row].value(1), table.rows[row].value(4))
+            : QStringLiteral("Vyberte posluchače v tabulce; ručním rozhodnutím ho vyloučíte nebo ponecháte bez ohledu "
+                             "na pravidla."));
 }
 
 void StudySummaryWindow::requestHandDecision()

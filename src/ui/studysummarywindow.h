@@ -98,6 +98,7 @@ private:
     QDoubleSpinBox *m_threshold;
     QTabWidget *m_pages;
     QTableView *m_screeningTable;
+    QLabel *m_screeningDetail;
     SummaryTableModel *m_screeningRows;
     QComboBox *m_handChoice;
     QLineEdit *m_handReason;

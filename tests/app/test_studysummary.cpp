@@ -80,11 +80,15 @@ void TestStudySummary::showsStudyAndSkippedFiles()
     QVERIFY(samples);
     QCOMPARE(samples->model()->rowCount(), 5);
     // Sample 2: listeners' averages 1,5 / 2,0 / 2,5 -> n 3, mean 2,00, SD 0,50, median 2,00.
+    // (After the number its letters and role: three listeners are too few for any pair to
+    // differ after Holm's correction, so every sample is in group a; no roles are set.)
     QCOMPARE(cell(samples, 1, 0), QStringLiteral("2"));
-    QCOMPARE(cell(samples, 1, 1), QStringLiteral("3"));
-    QCOMPARE(cell(samples, 1, 2), QStringLiteral("2,00"));
-    QCOMPARE(cell(samples, 1, 3), QStringLiteral("0,50"));
-    QCOMPARE(cell(samples, 1, 6), QStringLiteral("2,00"));
+    QCOMPARE(cell(samples, 1, 1), QStringLiteral("a"));
+    QCOMPARE(cell(samples, 1, 2), QString());
+    QCOMPARE(cell(samples, 1, 3), QStringLiteral("3"));
+    QCOMPARE(cell(samples, 1, 4), QStringLiteral("2,00"));
+    QCOMPARE(cell(samples, 1, 5), QStringLiteral("0,50"));
+    QCOMPARE(cell(samples, 1, 8), QStringLiteral("2,00"));
 
     // Choosing another test shows its chart alone.
     auto *choice = control<QComboBox>(f.window, QStringLiteral("ComboBox1"));

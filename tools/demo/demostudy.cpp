@@ -139,7 +139,7 @@ int rate(Random &random, const SimulatedListener &listener, double expected, boo
     if (listener.care == Care::NoDifference)
         return int(std::lround(random.uniform(1.0, 1.4) * 10.0));
     if (copy)
-        return random.chance(0.93) ? 10 : int(std::lround(random.uniform(1.1, 1.8) * 10.0));
+        return random.chance(0.95) ? 10 : int(std::lround(random.uniform(1.1, 1.5) * 10.0));
     const double value = 1.0 + listener.range * (expected - 1.0) + listener.offset + listener.noise * random.normal();
     return std::clamp(int(std::lround(value * 10.0)), 10, 50);
 }

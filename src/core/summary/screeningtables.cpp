@@ -25,12 +25,12 @@ QString pText(const std::optional<double> &p)
 SummaryTable screeningTable(const StudySummary &summary, const ScreeningResult &screening)
 {
     SummaryTable table;
-    table.header = QStringList{QStringLiteral("posluchač"), QStringLiteral("rozhodnutí"), QStringLiteral("důvod"),
-        QStringLiteral("skrytá reference"), QStringLiteral("kotva")};
+    table.header = QStringList{QStringLiteral("posluchač"), QStringLiteral("rozhodnutí"),
+        QStringLiteral("skrytá reference"), QStringLiteral("kotva"), QStringLiteral("důvod")};
     table.markedReason = QStringLiteral("Vyloučen(a) ze souhrnných výsledků.");
     for (const ListenerScreening &s : screening.listeners) {
-        table.rows << QStringList{listenerLabel(summary.listeners.at(s.listener)), decisionText(s.included), s.reason,
-            tallyText(s.reference), tallyText(s.anchor)};
+        table.rows << QStringList{listenerLabel(summary.listeners.at(s.listener)), decisionText(s.included),
+            tallyText(s.reference), tallyText(s.anchor), s.reason};
         table.marked << !s.included;
     }
     return table;
@@ -85,12 +85,12 @@ SummaryTable sampleTableWithGroups(const std::array<SampleStatistics, kStudySamp
     const TestComparisons &comparisons, const std::array<SampleRole, kStudySamples> &roles)
 {
     SummaryTable table = sampleTable(statistics);
-    table.header << QStringLiteral("role") << QStringLiteral("skupina");
+    table.header.insert(1, QStringLiteral("role"));
+    table.header.insert(1, QStringLiteral("skupina"));
     for (int s = 0; s < kStudySamples; ++s) {
-        const QString letters = comparisons.lettersReason.isEmpty()
-            ? comparisons.letters[size_t(s)]
-            : (s == 0 ? QStringLiteral("(%1)").arg(comparisons.lettersReason) : QString());
-        table.rows[s] << sampleRoleText(roles[size_t(s)]) << letters;
+        const QString letters = comparisons.lettersReason.isEmpty() ? comparisons.letters[size_t(s)] : QStringLiteral("–");
+        table.rows[s].insert(1, sampleRoleText(roles[size_t(s)]));
+        table.rows[s].insert(1, letters);
     }
     return table;
 }

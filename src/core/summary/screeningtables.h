@@ -7,8 +7,8 @@
 #include "core/summary/screening.h"
 #include "core/summary/summarytables.h"
 
-// One row per listener in summary order: posluchač, rozhodnutí, důvod, skrytá reference
-// ("4 z 12"), kotva; the excluded listeners marked.
+// One row per listener in summary order: posluchač, rozhodnutí, skrytá reference (failing of all
+// presentations, "4 z 12"), kotva, důvod; the excluded listeners marked.
 SummaryTable screeningTable(const StudySummary &summary, const ScreeningResult &screening);
 
 // One row per pair: dvojice ("1 – 2"), n, rozdíl průměrů, 95% IS dolní, 95% IS horní, t, df,
@@ -19,8 +19,8 @@ SummaryTable comparisonTable(const TestComparisons &comparisons);
 // "Friedmanův test: χ² = 12,34, df = 4, p = 0,0150 (n = 12)", or the reason it is missing.
 QString friedmanText(const TestComparisons &comparisons);
 
-// The sample table of sampleTable() with two more columns: role and skupina (the letters, or
-// the reason there are none in the first row).
+// The sample table of sampleTable() with two more columns after "vzorek": skupina (the letters;
+// "–" when there are none, see the comparisons' reason) and role.
 SummaryTable sampleTableWithGroups(const std::array<SampleStatistics, kStudySamples> &statistics,
     const TestComparisons &comparisons, const std::array<SampleRole, kStudySamples> &roles);
 
