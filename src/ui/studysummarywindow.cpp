@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -252,7 +253,7 @@ StudySummaryWindow::StudySummaryWindow()
     QWidget *previous = m_testChoice;
     for (QWidget *next : std::initializer_list<QWidget *>{m_includeBackups, m_withoutExcluded, m_exportButton,
              m_closeButton, m_roleChoices[0], m_roleChoices[1], m_roleChoices[2], m_roleChoices[3], m_roleChoices[4],
-             m_threshold, m_sampleTable, m_pages, m_screeningTable, m_handChoice, m_handReason, m_handButton,
+             m_threshold, m_sampleTable, static_cast<QWidget *>(m_pages->tabBar()), m_screeningTable, m_handChoice, m_handReason, m_handButton,
              m_pairTable, m_listenerTable}) {
         setTabOrder(previous, next);
         previous = next;
