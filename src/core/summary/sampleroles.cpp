@@ -93,15 +93,10 @@ QString badLine(const QString &name, int line, const QString &what)
         .arg(what);
 }
 
-// Reads the roles into `settings`; returns the problem, "" when none.
-QString readRoles(const QString &root, StudySettings &settings)
+} // namespace
+
+QString parseSampleRoles(const QStringList &lines, StudySettings &settings)
 {
-    const auto read = settingsLines(root, kRolesFile);
-    if (!read)
-        return QString();
-    if (!*read)
-        return read->message();
-    const QStringList &lines = read->value();
     if (lines.isEmpty() || lines.first() != kRolesHeader)
         return badLine(kRolesFile, 1, QStringLiteral("chybí záhlaví „%1“; role vzorků se berou jako nenastavené.").arg(kRolesHeader));
     StudySettings parsed = settings;
@@ -127,14 +122,8 @@ QString readRoles(const QString &root, StudySettings &settings)
     return QString();
 }
 
-QString readThreshold(const QString &root, StudySettings &settings)
+QString parseThreshold(const QStringList &lines, StudySettings &settings)
 {
-    const auto read = settingsLines(root, kThresholdFile);
-    if (!read)
-        return QString();
-    if (!*read)
-        return read->message();
-    const QStringList &lines = read->value();
     const std::optional<int> tenths = lines.size() == 1 ? parseRatingTenths(lines.first().trimmed()) : std::nullopt;
     if (!tenths || *tenths < kLowestThresholdTenths || *tenths > kHighestThresholdTenths)
         return badLine(kThresholdFile, 1,
@@ -143,14 +132,8 @@ QString readThreshold(const QString &root, StudySettings &settings)
     return QString();
 }
 
-QString readDecisions(const QString &root, StudySettings &settings)
+QString parseHandDecisions(const QStringList &lines, StudySettings &settings)
 {
-    const auto read = settingsLines(root, kDecisionsFile);
-    if (!read)
-        return QString();
-    if (!*read)
-        return read->message();
-    const QStringList &lines = read->value();
     if (lines.isEmpty() || lines.first() != kDecisionsHeader)
         return badLine(kDecisionsFile, 1,
             QStringLiteral("chybí záhlaví „%1“; ruční rozhodnutí se nepoužijí.").arg(kDecisionsHeader));
@@ -170,6 +153,20 @@ QString readDecisions(const QString &root, StudySettings &settings)
     }
     settings.decisions = decisions;
     return QString();
+}
+
+namespace {
+
+// Parses the file `name` of studie/ with `parse`; a missing file is no problem.
+QString readSettingsFile(const QString &root, const QString &name, StudySettings &settings,
+    QString (*parse)(const QStringList &, StudySettings &))
+{
+    const auto read = settingsLines(root, name);
+    if (!read)
+        return QString();
+    if (!*read)
+        return read->message();
+    return parse(read->value(), settings);
 }
 
 Status writeSettingsFile(const QString &root, const QString &name, const QStringList &lines)
@@ -227,8 +224,9 @@ void StudySettings::setDecision(const QString &source, qint64 participant, std::
 StudySettingsRead readStudySettings(const QString &root)
 {
     StudySettingsRead result;
-    for (const QString &problem :
-        {readRoles(root, result.settings), readThreshold(root, result.settings), readDecisions(root, result.settings)}) {
+    for (const QString &problem : {readSettingsFile(root, kRolesFile, result.settings, parseSampleRoles),
+             readSettingsFile(root, kThresholdFile, result.settings, parseThreshold),
+             readSettingsFile(root, kDecisionsFile, result.settings, parseHandDecisions)}) {
         if (!problem.isEmpty())
             result.problems << problem;
     }

@@ -73,7 +73,13 @@ Status writeSampleRoles(const QString &root, const StudySettings &settings);
 Status writeThreshold(const QString &root, const StudySettings &settings);
 Status writeHandDecisions(const QString &root, const StudySettings &settings);
 
-// The bytes each file holds (for the tests and the writers).
+// The parsers of the three files' lines (without their line ends): each fills its part of
+// `settings` and returns "" or, leaving `settings` as it was, the Czech reason naming the line.
+QString parseSampleRoles(const QStringList &lines, StudySettings &settings);
+QString parseThreshold(const QStringList &lines, StudySettings &settings);
+QString parseHandDecisions(const QStringList &lines, StudySettings &settings);
+
+// The lines each file holds (for the tests and the writers).
 QStringList sampleRoleLines(const StudySettings &settings);
 QStringList handDecisionLines(const StudySettings &settings);
 
