@@ -58,8 +58,9 @@ RatingFn ratingsOf(int listener)
 }
 
 // Five listeners, N = 2: 1 … 4 rate sample 5 at 1,0 and the others by their number; listener 5
-// rates sample 5 at `carelessReference` in every test.
-void writeScreeningStudy(const TempWorkspace &ws, int carelessReference = 30)
+// rates sample 5 at `carelessReference` in every test. With `referenceTest` (1..6) sample 5 of
+// that test is stored as its hidden reference, for the recordings there now.
+void writeScreeningStudy(const TempWorkspace &ws, int referenceTest = 0, int carelessReference = 30)
 {
     ws.makePreparedSets();
     for (int p = 1; p <= 5; ++p) {
@@ -68,6 +69,12 @@ void writeScreeningStudy(const TempWorkspace &ws, int carelessReference = 30)
                 return p == 5 ? carelessReference : 10;
             return 10 * s + p + r;
         }));
+    }
+    if (referenceTest > 0) {
+        StudySettings settings;
+        settings.roles[size_t(referenceTest - 1)][4] = SampleRole::HiddenReference;
+        settings.recordings = recordingFingerprints(ws.root());
+        QVERIFY(writeSampleRoles(ws.root(), settings));
     }
 }
 
@@ -102,6 +109,22 @@ struct SummaryFixture
         return shown.wait(60000);
     }
     QString count() { return control<QLabel>(window, QStringLiteral("Label1"))->text(); }
+};
+
+// The summary opened anew over a workspace, as after a restart of the program.
+struct Restarted
+{
+    explicit Restarted(const QString &root)
+        : flow(root, messages, window)
+    {
+        QSignalSpy shown(&flow, &StudySummaryFlow::studyShown);
+        flow.open();
+        opened = shown.wait(60000);
+    }
+    FakeMessages messages;
+    StudySummaryWindow window;
+    StudySummaryFlow flow;
+    bool opened = false;
 };
 
 } // namespace
@@ -298,27 +321,19 @@ void TestStudySummary::rolesAndThresholdFromTheWindow()
     QCOMPARE(workspace.nextParticipantNumber(), next);
 
     // Another window and flow over the same workspace (a restart) shows the same.
-    SummaryFixture again;
-    StudySummaryWindow window;
-    StudySummaryFlow flow(f.ws.root(), again.messages, window);
-    QSignalSpy shown(&flow, &StudySummaryFlow::studyShown);
-    flow.open();
-    QVERIFY(shown.wait(60000));
-    control<QComboBox>(window, QStringLiteral("ComboBox1"))->setCurrentIndex(2);
-    QCOMPARE(control<QComboBox>(window, QStringLiteral("ComboBox6"))->currentText(), QStringLiteral("skrytá reference"));
-    QCOMPARE(control<QDoubleSpinBox>(window, QStringLiteral("SpinEdit1"))->text(), threshold);
-    QCOMPARE(control<QLabel>(window, QStringLiteral("Label1"))->text(), count);
+    Restarted again(f.ws.root());
+    QVERIFY(again.opened);
+    control<QComboBox>(again.window, QStringLiteral("ComboBox1"))->setCurrentIndex(2);
+    QCOMPARE(control<QComboBox>(again.window, QStringLiteral("ComboBox6"))->currentText(), QStringLiteral("skrytá reference"));
+    QCOMPARE(control<QDoubleSpinBox>(again.window, QStringLiteral("SpinEdit1"))->text(), threshold);
+    QCOMPARE(control<QLabel>(again.window, QStringLiteral("Label1"))->text(), count);
     QCOMPARE(again.messages.informed, QStringList());
 }
 
 void TestStudySummary::handDecisionSurvivesRestart()
 {
     SummaryFixture f;
-    writeScreeningStudy(f.ws);
-    StudySettings settings;
-    settings.roles[0][4] = SampleRole::HiddenReference;
-    settings.recordings = recordingFingerprints(f.ws.root());
-    QVERIFY(writeSampleRoles(f.ws.root(), settings));
+    writeScreeningStudy(f.ws, 1);
     QVERIFY(f.openAndWait());
     QCOMPARE(f.count(), QStringLiteral("Posluchačů: 5 (zahrnuto 4, vyloučeno 1)"));
 
@@ -342,12 +357,9 @@ void TestStudySummary::handDecisionSurvivesRestart()
     QVERIFY(f.ws.exists(QStringLiteral("studie/rozhodnuti_posluchacu.csv")));
 
     // A restart: the decisions and their reasons come back from studie/.
-    StudySummaryWindow window;
-    FakeMessages messages;
-    StudySummaryFlow flow(f.ws.root(), messages, window);
-    QSignalSpy shown(&flow, &StudySummaryFlow::studyShown);
-    flow.open();
-    QVERIFY(shown.wait(60000));
+    Restarted again(f.ws.root());
+    QVERIFY(again.opened);
+    StudySummaryWindow &window = again.window;
     auto *table = control<QTableView>(window, QStringLiteral("StringGrid3"));
     QCOMPARE(cell(table, 1, 1), QStringLiteral("vyloučen(a)"));
     QCOMPARE(cell(table, 4, 1), QStringLiteral("zahrnut(a)"));
@@ -364,11 +376,7 @@ void TestStudySummary::handDecisionSurvivesRestart()
 void TestStudySummary::withoutExcludedRecomputesAndExports()
 {
     SummaryFixture f;
-    writeScreeningStudy(f.ws);
-    StudySettings settings;
-    settings.roles[0][4] = SampleRole::HiddenReference;
-    settings.recordings = recordingFingerprints(f.ws.root());
-    QVERIFY(writeSampleRoles(f.ws.root(), settings));
+    writeScreeningStudy(f.ws, 1);
     QVERIFY(f.openAndWait());
     auto *samples = control<QTableView>(f.window, QStringLiteral("StringGrid1"));
     auto *pairs = control<QTableView>(f.window, QStringLiteral("StringGrid4"));
@@ -406,11 +414,7 @@ void TestStudySummary::withoutExcludedRecomputesAndExports()
 void TestStudySummary::preparedAgainSaidOnce()
 {
     SummaryFixture f;
-    writeScreeningStudy(f.ws);
-    StudySettings settings;
-    settings.roles[1][4] = SampleRole::HiddenReference;
-    settings.recordings = recordingFingerprints(f.ws.root());
-    QVERIFY(writeSampleRoles(f.ws.root(), settings));
+    writeScreeningStudy(f.ws, 2);
     // A new preparation puts another recording into test 2's slots.
     f.ws.write(QStringLiteral("vzorky2/vzorek_5.wav"), "RIFF of another recording");
     QVERIFY(f.openAndWait());
