@@ -268,7 +268,8 @@ void StudySummaryWindow::showReading()
 {
     m_exportButton->setEnabled(false);
     m_includeBackups->setEnabled(false);
-    m_handButton->setEnabled(false);
+    // The settings change what is shown; they wait for the study.
+    setSettingsEnabled(false);
     m_listenerCount->setText(QStringLiteral("Načítám výsledky…"));
     m_progress->hide();
 }
@@ -342,10 +343,22 @@ void StudySummaryWindow::showScreening(const SummaryTable &table, const QVector<
     m_screeningTable->setColumnWidth(4, qMin(m_screeningTable->columnWidth(4), 480));
     if (row >= 0 && row < table.rows.size())
         m_screeningTable->setCurrentIndex(m_screeningRows->index(row, 0));
-    showHandDecisionOfSelectedRow();
     m_listenerCount->setText(countText);
+    setSettingsEnabled(true);
+    showHandDecisionOfSelectedRow();
     m_notes->setText(notes);
     m_notes->setVisible(!notes.isEmpty());
+}
+
+void StudySummaryWindow::setSettingsEnabled(bool enabled)
+{
+    for (QComboBox *choice : m_roleChoices)
+        choice->setEnabled(enabled);
+    m_threshold->setEnabled(enabled);
+    m_withoutExcluded->setEnabled(enabled);
+    m_handChoice->setEnabled(enabled);
+    m_handReason->setEnabled(enabled);
+    m_handButton->setEnabled(enabled && m_screeningTable->currentIndex().isValid());
 }
 
 bool StudySummaryWindow::withoutExcluded() const
@@ -365,7 +378,7 @@ void StudySummaryWindow::showHandDecisionOfSelectedRow()
 {
     const int row = m_screeningTable->currentIndex().row();
     const bool valid = row >= 0 && row < m_handDecisions.size();
-    m_handButton->setEnabled(valid);
+    m_handButton->setEnabled(valid && m_handChoice->isEnabled());
     m_handChoice->setCurrentIndex(valid ? m_handDecisions.at(row).first : 0);
     m_handReason->setText(valid ? m_handDecisions.at(row).second : QString());
     // The whole reason of the chosen listener, which the table's column may cut.

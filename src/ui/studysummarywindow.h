@@ -76,6 +76,7 @@ private:
     void showTest(int test);
     void showSampleTable(const SummaryTable &table);
     void showRolesOfChosenTest();
+    void setSettingsEnabled(bool enabled);
     void showHandDecisionOfSelectedRow();
     void requestHandDecision();
 
