@@ -5,6 +5,7 @@
 #include "core/summary/sampleroles.h"
 #include "core/summary/studyexport.h"
 #include "core/workspace/workspace.h"
+#include "diskfaults.h"
 #include "fakeservices.h"
 #include "ui/studychart.h"
 #include "studyfixture.h"
@@ -42,6 +43,7 @@ private slots:
     void withoutExcludedRecomputesAndExports();
     void preparedAgainSaidOnce();
     void newControlsByKeyboardAndNamed();
+    void settingNotStoredIsNotShown();
 };
 
 namespace {
@@ -473,6 +475,47 @@ void TestStudySummary::newControlsByKeyboardAndNamed()
     QTest::keyClick(pages->tabBar(), Qt::Key_Right);
     QCOMPARE(pages->currentIndex(), 1);
     QVERIFY(control<QTableView>(f.window, QStringLiteral("StringGrid4"))->isVisible());
+}
+
+void TestStudySummary::settingNotStoredIsNotShown()
+{
+    // Sample 5 of test 1 is the hidden reference on the disk; the operator makes sample 4 the
+    // anchor, and each disk operation of storing it fails in turn (a full disk): the message
+    // names the file and the reason, and the window shows the roles the disk holds, the old
+    // file whole or the new one whole.
+    const auto makeAnchor = [](SummaryFixture &f) {
+        return f.shownAfter([&f] { QTest::keyClick(control<QComboBox>(f.window, QStringLiteral("ComboBox5")), Qt::Key_End); });
+    };
+    int calls = 0;
+    QByteArray withAnchor;
+    {
+        SummaryFixture f;
+        writeScreeningStudy(f.ws, 1);
+        QVERIFY(f.openAndWait());
+        DiskFaultPlan count;
+        QVERIFY(makeAnchor(f));
+        calls = count.count();
+        withAnchor = f.ws.read(QStringLiteral("studie/role_vzorku.csv"));
+        QVERIFY(withAnchor.contains("1,4,kotva,"));
+        QCOMPARE(f.messages.errors, QStringList());
+    }
+    QVERIFY(calls >= 3); // write, sync and rename at least
+    for (int failAt = 1; failAt <= calls; ++failAt) {
+        SummaryFixture f;
+        writeScreeningStudy(f.ws, 1);
+        const QByteArray before = f.ws.read(QStringLiteral("studie/role_vzorku.csv"));
+        QVERIFY(f.openAndWait());
+        DiskFaultPlan plan(failAt, ENOSPC);
+        QVERIFY(makeAnchor(f));
+        const QString call = QStringLiteral("call %1 (%2)").arg(failAt).arg(operationName(plan.failed()->operation));
+        QCOMPARE(f.messages.errors.size(), 1);
+        QVERIFY2(f.messages.errors.first().contains(QStringLiteral("role_vzorku.csv")), qPrintable(call));
+        QVERIFY2(f.messages.errors.first().contains(expectedReason(ENOSPC)), qPrintable(call));
+        const QByteArray now = f.ws.read(QStringLiteral("studie/role_vzorku.csv"));
+        QVERIFY2(now == before || now == withAnchor, qPrintable(call));
+        QCOMPARE(control<QComboBox>(f.window, QStringLiteral("ComboBox5"))->currentText(),
+            now == before ? QStringLiteral("—") : QStringLiteral("kotva"));
+    }
 }
 
 QTEST_MAIN(TestStudySummary)
