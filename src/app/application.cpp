@@ -9,7 +9,7 @@
 #include "ui/questionnaireform.h"
 #include "ui/ratingscreen.h"
 #include "ui/resultsviewer.h"
-#include "ui/services.h"
+#include "app/services.h"
 #include "ui/studysummarywindow.h"
 #include "ui/testlist.h"
 #include "ui/tutorialwindow.h"

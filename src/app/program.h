@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/qtmessages.h"
 #include "platform/sound/wavplayer.h"
-#include "ui/services.h"
+#include "app/services.h"
 
 #include <memory>
 

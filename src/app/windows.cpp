@@ -9,7 +9,7 @@
 #include "ui/questionnaireform.h"
 #include "ui/ratingscreen.h"
 #include "ui/resultsviewer.h"
-#include "ui/services.h"
+#include "app/services.h"
 #include "ui/studysummarywindow.h"
 #include "ui/testlist.h"
 #include "ui/tutorialwindow.h"
@@ -38,7 +38,7 @@ std::unique_ptr<Windows> createWindows(Services &services)
     windows->mainWindow = std::make_unique<MainWindow>();
     windows->ratingScreen = std::make_unique<RatingScreen>(services.messages);
     windows->preparationWindow = std::make_unique<PreparationWindow>();
-    windows->tutorialWindow = std::make_unique<TutorialWindow>(services);
+    windows->tutorialWindow = std::make_unique<TutorialWindow>(services.workspace, services.sound, services.messages);
     windows->resultsViewer = std::make_unique<ResultsViewer>();
     windows->questionnaireForm = std::make_unique<QuestionnaireForm>(services.messages);
     windows->questionnaireCharts = std::make_unique<QuestionnaireCharts>();

@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "ui/backupwindow.h"
 #include "ui/mainwindow.h"
-#include "ui/services.h"
+#include "app/services.h"
 #include "fakeservices.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"

@@ -1,6 +1,6 @@
 #pragma once
-// What a window may reach besides its own controls: the workspace, the session record and the
-// platform services. Windows never reach each other; the flows in src/app connect them.
+// The services the program makes at start-up: the workspace, the session record and the platform
+// services. Only the application holds them all; it hands each window and flow the ones it uses.
 
 class Workspace;
 struct SessionState;
