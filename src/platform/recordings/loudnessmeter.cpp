@@ -1,0 +1,277 @@
+#include "platform/recordings/loudnessmeter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <ebur128.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr sf_count_t kBlockFrames = 8192;
+// -60 dBFS: the first sample above it ends the leading silence.
+const double kSilenceLevel = std::pow(10.0, -60.0 / 20.0);
+
+// libsndfile reads and writes through a QIODevice: a QFile opened by Qt (any file name), or a
+// QBuffer for the bytes of a recording written anew.
+sf_count_t deviceLength(void *user) { return static_cast<QIODevice *>(user)->size(); }
+
+sf_count_t deviceSeek(sf_count_t offset, int whence, void *user)
+{
+    auto *device = static_cast<QIODevice *>(user);
+    qint64 target = offset;
+    if (whence == SEEK_CUR)
+        target += device->pos();
+    else if (whence == SEEK_END)
+        target += device->size();
+    if (target < 0 || !device->seek(target))
+        return -1;
+    return device->pos();
+}
+
+sf_count_t deviceRead(void *buffer, sf_count_t count, void *user)
+{
+    const qint64 read = static_cast<QIODevice *>(user)->read(static_cast<char *>(buffer), count);
+    return read < 0 ? 0 : read;
+}
+
+sf_count_t deviceWrite(const void *buffer, sf_count_t count, void *user)
+{
+    const qint64 written = static_cast<QIODevice *>(user)->write(static_cast<const char *>(buffer), count);
+    return written < 0 ? 0 : written;
+}
+
+sf_count_t deviceTell(void *user) { return static_cast<QIODevice *>(user)->pos(); }
+
+SF_VIRTUAL_IO deviceIo() { return SF_VIRTUAL_IO { deviceLength, deviceSeek, deviceRead, deviceWrite, deviceTell }; }
+
+struct SndfileCloser
+{
+    void operator()(SNDFILE *handle) const { sf_close(handle); }
+};
+using Sndfile = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+struct Ebur128Closer
+{
+    void operator()(ebur128_state *state) const { ebur128_destroy(&state); }
+};
+using Ebur128 = std::unique_ptr<ebur128_state, Ebur128Closer>;
+
+bool isWaveContainer(int format)
+{
+    switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_RF64:
+    case SF_FORMAT_W64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Bits of an integer PCM sample, 0 for anything else.
+int pcmBits(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 8;
+    case SF_FORMAT_PCM_16:
+        return 16;
+    case SF_FORMAT_PCM_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+Status damaged(const QString &path)
+{
+    return Status::failure(QStringLiteral("Soubor %1 není zvuková nahrávka WAV nebo je poškozený.").arg(shown(path)));
+}
+
+// An open recording: the file and libsndfile's handle on it.
+struct OpenRecording
+{
+    QFile file;
+    SF_VIRTUAL_IO io = deviceIo();
+    SF_INFO info {};
+    Sndfile handle;
+};
+
+// Opens the regular file at `path` for reading; fails with a Czech message naming it.
+Status openRecording(const QString &path, OpenRecording &recording)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Status::failure(QStringLiteral("Nahrávka %1 neexistuje.").arg(shown(path)));
+    if (!info.isFile() || info.isSymLink())
+        return Status::failure(QStringLiteral("%1 není běžný soubor.").arg(shown(path)));
+    recording.file.setFileName(path);
+    if (!recording.file.open(QIODevice::ReadOnly))
+        return Status::failure(
+            QStringLiteral("Nahrávku %1 nelze otevřít: %2").arg(shown(path), recording.file.errorString()));
+    recording.handle.reset(sf_open_virtual(&recording.io, SFM_READ, &recording.info, &recording.file));
+    if (!recording.handle || !isWaveContainer(recording.info.format) || recording.info.channels < 1
+        || recording.info.samplerate < 1 || recording.info.frames < 0)
+        return damaged(path);
+    return Status::success();
+}
+
+double decibels(double linear) { return linear > 0 ? 20.0 * std::log10(linear) : -std::numeric_limits<double>::infinity(); }
+
+// The largest true peak of all channels, in dBTP.
+double truePeakOf(ebur128_state *state, int channels)
+{
+    double peak = 0;
+    for (int c = 0; c < channels; ++c) {
+        double channelPeak = 0;
+        if (ebur128_true_peak(state, unsigned(c), &channelPeak) == EBUR128_SUCCESS)
+            peak = std::max(peak, channelPeak);
+    }
+    return decibels(peak);
+}
+
+} // namespace
+
+LoudnessOfSamples measureSamples(const float *samples, qint64 frames, int channels, int sampleRate)
+{
+    LoudnessOfSamples result { -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+    Ebur128 state(ebur128_init(unsigned(channels), unsigned(sampleRate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
+    if (!state || ebur128_add_frames_float(state.get(), samples, size_t(frames)) != EBUR128_SUCCESS)
+        return result;
+    ebur128_loudness_global(state.get(), &result.loudness);
+    result.truePeak = truePeakOf(state.get(), channels);
+    return result;
+}
+
+Expected<RecordingFigures> LoudnessMeter::measure(const QString &path) const
+{
+    OpenRecording recording;
+    if (const Status opened = openRecording(path, recording); !opened)
+        return opened;
+    const SF_INFO &info = recording.info;
+
+    RecordingFigures figures;
+    figures.sampleRate = info.samplerate;
+    figures.channels = info.channels;
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    figures.bitDepth = pcmBits(info.format);
+    if (subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE) {
+        figures.bitDepth = subtype == SF_FORMAT_FLOAT ? 32 : 64;
+        figures.floatingPoint = true;
+    }
+
+    Ebur128 state(ebur128_init(unsigned(info.channels), unsigned(info.samplerate),
+                               EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
+    if (!state)
+        return damaged(path);
+    std::vector<float> block(size_t(kBlockFrames) * size_t(info.channels));
+    qint64 frames = 0;
+    qint64 firstSound = -1;
+    for (;;) {
+        const sf_count_t got = sf_readf_float(recording.handle.get(), block.data(), kBlockFrames);
+        if (got <= 0)
+            break;
+        if (firstSound < 0) {
+            const size_t values = size_t(got) * size_t(info.channels);
+            for (size_t i = 0; i < values; ++i) {
+                if (std::fabs(block[i]) > kSilenceLevel) {
+                    firstSound = frames + qint64(i / size_t(info.channels));
+                    break;
+                }
+            }
+        }
+        if (ebur128_add_frames_float(state.get(), block.data(), size_t(got)) != EBUR128_SUCCESS)
+            return damaged(path);
+        frames += got;
+    }
+    if (sf_error(recording.handle.get()) != SF_ERR_NO_ERROR || frames < info.frames)
+        return Status::failure(QStringLiteral("Nahrávku %1 nelze přečíst, soubor je poškozený.").arg(shown(path)));
+
+    figures.frames = frames;
+    figures.seconds = double(frames) / info.samplerate;
+    figures.leadingSilence = double(firstSound < 0 ? frames : firstSound) / info.samplerate;
+    ebur128_loudness_global(state.get(), &figures.loudness);
+    figures.truePeak = truePeakOf(state.get(), info.channels);
+    return figures;
+}
+
+Expected<QByteArray> LoudnessMeter::withGain(const QString &path, double gainDb) const
+{
+    OpenRecording recording;
+    if (const Status opened = openRecording(path, recording); !opened)
+        return opened;
+    const SF_INFO &info = recording.info;
+    const double gain = std::pow(10.0, gainDb / 20.0);
+
+    QBuffer output;
+    output.open(QIODevice::ReadWrite);
+    SF_VIRTUAL_IO io = deviceIo();
+    SF_INFO outInfo {};
+    outInfo.samplerate = info.samplerate;
+    outInfo.channels = info.channels;
+    outInfo.format = info.format;
+    Sndfile writer(sf_open_virtual(&io, SFM_WRITE, &outInfo, &output));
+    if (!writer)
+        return Status::failure(QStringLiteral("Nahrávku %1 nelze zapsat v jejím formátu: %2")
+                                   .arg(shown(path), QString::fromLocal8Bit(sf_strerror(nullptr))));
+    const Status clips = Status::failure(
+        QStringLiteral("Nahrávka %1 by se zesílením o %2 dB přebudila, proto se nemění.")
+            .arg(shown(path), QString::number(gainDb, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
+
+    const size_t values = size_t(kBlockFrames) * size_t(info.channels);
+    qint64 frames = 0;
+    if (const int bits = pcmBits(info.format)) {
+        // sf_readf_int gives every sample left-aligned in 32 bits; scale it in its own bit depth.
+        const int shift = 32 - bits;
+        const double lowest = -std::ldexp(1.0, bits - 1);
+        const double highest = std::ldexp(1.0, bits - 1) - 1;
+        std::vector<int> block(values);
+        for (;;) {
+            const sf_count_t got = sf_readf_int(recording.handle.get(), block.data(), kBlockFrames);
+            if (got <= 0)
+                break;
+            for (size_t i = 0; i < size_t(got) * size_t(info.channels); ++i) {
+                const double scaled = std::nearbyint(double(block[i] >> shift) * gain);
+                if (scaled < lowest || scaled > highest)
+                    return clips;
+                block[i] = int(qint64(scaled) * (qint64(1) << shift));
+            }
+            if (sf_writef_int(writer.get(), block.data(), got) != got)
+                return Status::failure(QStringLiteral("Nahrávku %1 nelze zapsat v jejím formátu.").arg(shown(path)));
+            frames += got;
+        }
+    } else {
+        std::vector<double> block(values);
+        for (;;) {
+            const sf_count_t got = sf_readf_double(recording.handle.get(), block.data(), kBlockFrames);
+            if (got <= 0)
+                break;
+            for (size_t i = 0; i < size_t(got) * size_t(info.channels); ++i) {
+                block[i] *= gain;
+                if (std::fabs(block[i]) > 1.0)
+                    return clips;
+            }
+            if (sf_writef_double(writer.get(), block.data(), got) != got)
+                return Status::failure(QStringLiteral("Nahrávku %1 nelze zapsat v jejím formátu.").arg(shown(path)));
+            frames += got;
+        }
+    }
+    if (sf_error(recording.handle.get()) != SF_ERR_NO_ERROR || frames < info.frames)
+        return Status::failure(QStringLiteral("Nahrávku %1 nelze přečíst, soubor je poškozený.").arg(shown(path)));
+    writer.reset(); // writes the header's final sizes
+    return output.data();
+}
