@@ -26,9 +26,10 @@ MainWindow::MainWindow()
     m_evaluationButton = makeButton("Button4", QStringLiteral("Vyhodnocení dotaz."));
     m_backupButton = makeButton("Button5", QStringLiteral("Záloha dat"));
     m_summaryButton = makeButton("Button6", QStringLiteral("Souhrn studie"));
+    m_recordingCheckButton = makeButton("Button7", QStringLiteral("Kontrola nahrávek"));
     // One row of buttons, each wide enough for its caption, the spare width spread between them.
     const QList<QPushButton *> row { m_sessionButton, m_preparationButton, m_helpButton, m_evaluationButton,
-        m_backupButton, m_summaryButton };
+        m_backupButton, m_summaryButton, m_recordingCheckButton };
     const QFontMetrics metrics(font());
     QList<int> widths;
     int total = 0;
@@ -60,6 +61,7 @@ MainWindow::MainWindow()
     connect(m_evaluationButton, &QPushButton::clicked, this, &MainWindow::questionnaireEvaluationRequested);
     connect(m_backupButton, &QPushButton::clicked, this, &MainWindow::backupRequested);
     connect(m_summaryButton, &QPushButton::clicked, this, &MainWindow::studySummaryRequested);
+    connect(m_recordingCheckButton, &QPushButton::clicked, this, &MainWindow::recordingCheckRequested);
 }
 
 void MainWindow::showDataReady(const QString &countText)

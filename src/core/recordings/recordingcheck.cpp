@@ -198,6 +198,8 @@ RecordingCheck checkRecordings(const QString &root, const RecordingMeter &meter,
     const int total = int(check.recordings.size());
     check.threads = measuringThreads(total);
 
+    if (progress)
+        progress(0, total);
     std::atomic<int> next { 0 };
     std::mutex progressMutex;
     int done = 0;

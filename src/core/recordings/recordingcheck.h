@@ -70,8 +70,8 @@ QVector<CheckedRecording> listRecordings(const QString &root);
 int measuringThreads(int files);
 
 // Measures every listed recording with `meter` on measuringThreads() threads at once and marks
-// them. `progress(done, total)` is called (from any of the threads, never two at once) after each
-// file; it and `cancelled` may stop the check early (then `cancelled` is set in the result and
+// them. `progress(done, total)` is called once before the first file (done 0) and after each
+// file (from any of the threads, never two at once); it and `cancelled` may stop the check early (then `cancelled` is set in the result and
 // its figures are incomplete).
 RecordingCheck checkRecordings(const QString &root, const RecordingMeter &meter, const CheckLimits &limits,
                                const std::function<void(int done, int total)> &progress = {},

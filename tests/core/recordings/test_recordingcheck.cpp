@@ -168,15 +168,12 @@ void TestRecordingCheck::listsEverySetFolder()
     FakeMeter meter(ws.root());
     meter.unreadable.insert("vzorky4/vzorek_5.wav", "Soubor je poškozený.");
 
-    int lastDone = 0;
-    int calls = 0;
-    const RecordingCheck check = checkRecordings(ws.root(), meter, CheckLimits(), [&](int done, int total) {
+    QList<int> done;
+    const RecordingCheck check = checkRecordings(ws.root(), meter, CheckLimits(), [&](int filesDone, int total) {
         QCOMPARE(total, 7);
-        QCOMPARE(done, lastDone + 1);
-        lastDone = done;
-        ++calls;
+        done << filesDone;
     });
-    QCOMPARE(calls, 7);
+    QCOMPARE(done, (QList<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
     QCOMPARE(meter.measured(), 7);
     QVERIFY(check.threads >= 1);
     QStringList listed;
