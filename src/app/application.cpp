@@ -30,7 +30,7 @@ Application::Application(Services &services)
     , m_studySummary(std::make_unique<StudySummaryFlow>(services.workspace.root(), services.messages,
                                                         *m_windows->studySummaryWindow))
     , m_recordingCheck(std::make_unique<RecordingCheckFlow>(services.workspace.root(), services.messages,
-          services.calibration, std::make_shared<LoudnessMeter>(), *m_windows->recordingCheckWindow))
+          services.clock, services.calibration, std::make_shared<LoudnessMeter>(), *m_windows->recordingCheckWindow))
 {
     m_preparation->showReadiness(services.workspace.readiness());
 

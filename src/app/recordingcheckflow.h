@@ -2,8 +2,9 @@
 // "Kontrola nahrávek": opened from the main window and from the preparation window. It measures
 // every recording of the six test sets off the window thread (several files at once), shows the
 // table with its marks (a progress bar when the check lasts longer than kProgressDelayMs), marks
-// again when the tolerance changes, copies the table, saves the report, and plays the
-// calibration signals.
+// again when the tolerance changes, copies the table, saves the report, matches the samples'
+// loudness to their references ("Vyrovnat hlasitost", off the window thread, then measures
+// again), and plays the calibration signals.
 
 #include "core/recordings/recordingchecker.h"
 #include "platform/sound/calibration.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <memory>
 
+class Clock;
 class MessageService;
 class RecordingCheckWindow;
 
@@ -23,8 +25,10 @@ public:
     // A check that has not ended after this long shows its progress.
     static constexpr int kProgressDelayMs = 300;
 
-    RecordingCheckFlow(const QString &root, MessageService &messages, CalibrationSound &calibration,
-                       std::shared_ptr<const RecordingMeter> meter, RecordingCheckWindow &window);
+    // The clock names the folder of the original recordings.
+    RecordingCheckFlow(const QString &root, MessageService &messages, const Clock &clock,
+                       CalibrationSound &calibration, std::shared_ptr<const RecordingMeter> meter,
+                       RecordingCheckWindow &window);
 
     // Shows the window modally on its first page and checks the recordings anew.
     void open();
@@ -35,6 +39,8 @@ public:
 signals:
     // A check has ended and is shown.
     void checkShown();
+    // A matching has ended and its outcome has been told (the new check follows).
+    void matchingEnded();
 
 private:
     void startCheck();
@@ -43,11 +49,14 @@ private:
     void showMarks();
     void copyTable();
     void saveReport();
+    void match(int test);
+    void showMatchOutcome(const MatchOutcome &outcome);
     void playCalibration(CalibrationSignal signal);
     void stopCalibration();
 
     QString m_root;
     MessageService &m_messages;
+    const Clock &m_clock;
     CalibrationSound &m_calibration;
     RecordingCheckWindow &m_window;
     RecordingChecker m_checker;
@@ -55,4 +64,5 @@ private:
     QTimer m_progressDelay;
     int m_done = 0;
     int m_total = 0;
+    bool m_matching = false;
 };

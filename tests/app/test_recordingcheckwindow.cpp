@@ -10,6 +10,7 @@
 #include "ui/recordingcheckwindow.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -91,6 +92,7 @@ private slots:
     void toleranceMarksAgain();
     void reportAndCopy();
     void longCheckShowsItsProgress();
+    void matchingAsksAndMeasuresAgain();
     void calibrationPlaysUntilStopped();
 
 private:
@@ -190,9 +192,10 @@ void TestRecordingCheckWindow::longCheckShowsItsProgress()
     ws.makePreparedSets();
     FakeMessages messages;
     FakeCalibration calibration;
+    FakeClock clock;
     auto meter = std::make_shared<HeldMeter>(ws.root());
     RecordingCheckWindow window;
-    RecordingCheckFlow flow(ws.root(), messages, calibration, meter, window);
+    RecordingCheckFlow flow(ws.root(), messages, clock, calibration, meter, window);
     QSignalSpy shown(&flow, &RecordingCheckFlow::checkShown);
     flow.open();
     auto *bar = control<QProgressBar>(&window, "ProgressBar1");
@@ -206,6 +209,47 @@ void TestRecordingCheckWindow::longCheckShowsItsProgress()
     QVERIFY(!bar->isVisible());
     QCOMPARE(control<QTableWidget>(&window, "StringGrid1")->rowCount(), 36);
     window.close();
+}
+
+void TestRecordingCheckWindow::matchingAsksAndMeasuresAgain()
+{
+    AppFixture app;
+    writeSets(app.ws);
+    // Test 3's reference is so loud that no sample can be raised to it without clipping.
+    TestTone loud;
+    loud.seconds = 2;
+    loud.peakDbfs = -0.5;
+    QVERIFY(writeTone(app.ws.path("vzorky3/reference.wav"), loud));
+    const QByteArray test3 = app.ws.read("vzorky3/vzorek_1.wav");
+    app.start();
+    QVERIFY(openAndWait(app, "main"));
+    RecordingCheckWindow *window = app.forms->recordingCheckWindow.get();
+    app.messages.clear();
+    // Test 3 is left as it is; the rest is matched.
+    app.messages.answers = { false, true };
+    QSignalSpy ended(&app.application->recordingCheck(), &RecordingCheckFlow::matchingEnded);
+    QSignalSpy shown(&app.application->recordingCheck(), &RecordingCheckFlow::checkShown);
+    control<QComboBox>(window, "ComboBox1")->setCurrentIndex(0);
+    control<QPushButton>(window, "Button4")->click();
+    QCOMPARE(app.messages.asked.size(), 2);
+    QVERIFY2(app.messages.asked[0].startsWith(QStringLiteral("V testu 3 nelze vyrovnat hlasitost těchto nahrávek bez zkreslení:\r\nvzorek_1.wav: zesílení o +22,5 dB")),
+             qPrintable(app.messages.asked[0]));
+    QCOMPARE(app.messages.askedButtons[0], (QStringList { "Vyrovnat ostatní", "Test neměnit" }));
+    QCOMPARE(app.messages.asked[1],
+             QStringLiteral("Vyrovnat hlasitost vzorků na hlasitost jejich reference (nahrávek ke změně: 1)? Původní "
+                            "nahrávky se nejdříve uloží do složky puvodni_nahravky_07.03.2016 14-05.\r\n\r\n"
+                            "Test 3 zůstává beze změny."));
+    QVERIFY(ended.wait(60000));
+    QCOMPARE(app.messages.informed,
+             QStringList { "Vyrovnané nahrávky: 1. Původní nahrávky jsou ve složce puvodni_nahravky_07.03.2016 14-05." });
+    QVERIFY(shown.wait(60000));
+    auto *table = control<QTableWidget>(window, "StringGrid1");
+    QCOMPARE(table->item(9, 2)->text(), QStringLiteral("vzorek_3.wav"));
+    QCOMPARE(table->item(9, 4)->text(), QStringLiteral("0,0"));
+    QCOMPARE(table->item(9, 12)->text(), QString());
+    QCOMPARE(app.ws.read("vzorky3/vzorek_1.wav"), test3);
+    QVERIFY(app.ws.exists("puvodni_nahravky_07.03.2016 14-05/vzorky2/vzorek_3.wav"));
+    window->close();
 }
 
 void TestRecordingCheckWindow::calibrationPlaysUntilStopped()

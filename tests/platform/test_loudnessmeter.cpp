@@ -1,8 +1,9 @@
 // The recording meter on recordings the test writes: loudness and true peak against libebur128's
 // own reference figures (EBU Tech 3341 cases 1, 2, 15 and 19, which libebur128's tests pass with
 // ±0,1 LU and +0,2/−0,4 dB), the format, duration and leading silence, the files it refuses, and
-// writing with a gain in the recording's own format.
+// writing with a gain in the recording's own format; matching the loudness with it.
 
+#include "core/recordings/loudnessmatching.h"
 #include "platform/recordings/loudnessmeter.h"
 #include "support/testrecordings.h"
 
@@ -28,6 +29,8 @@ private slots:
     void gainKeepsFormat();
     void zeroGainGivesTheSameSamples();
     void gainThatClipsIsRefused();
+    void louderCopyIsMatched();
+    void matchingThatWouldClipIsRefused();
 
 private:
     QString write(const TestTone &tone, const QString &name = QStringLiteral("tone.wav"))
@@ -267,6 +270,78 @@ void TestLoudnessMeter::gainThatClipsIsRefused()
     const auto bytes = m_meter.withGain(path, 4.0);
     QVERIFY(!bytes.ok());
     QVERIFY2(bytes.message().contains(QStringLiteral("by se zesílením o 4,0 dB přebudila")), qPrintable(bytes.message()));
+}
+
+// Test 1: a reference and a copy of it 6 dB louder (the same sine, 24-bit at 44,1 kHz); test 2: a
+// reference at -0,5 dBFS and a sample 6 dB below it, which cannot be raised without clipping.
+static void writeMatchingSets(const QString &root)
+{
+    QDir(root).mkpath("vzorky1");
+    QDir(root).mkpath("vzorky2");
+    TestTone tone;
+    tone.sampleRate = 44100;
+    tone.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    tone.seconds = 4;
+    tone.peakDbfs = -20;
+    QVERIFY(writeTone(QDir(root).filePath("vzorky1/reference.wav"), tone));
+    tone.peakDbfs = -14;
+    QVERIFY(writeTone(QDir(root).filePath("vzorky1/vzorek_1.wav"), tone));
+    tone.peakDbfs = -0.5;
+    QVERIFY(writeTone(QDir(root).filePath("vzorky2/reference.wav"), tone));
+    tone.peakDbfs = -6.5;
+    QVERIFY(writeTone(QDir(root).filePath("vzorky2/vzorek_1.wav"), tone));
+}
+
+void TestLoudnessMeter::louderCopyIsMatched()
+{
+    QTemporaryDir root;
+    writeMatchingSets(root.path());
+    const RecordingCheck check = checkRecordings(root.path(), m_meter, CheckLimits());
+    const MatchPlan plan = planMatching(check, 1);
+    QCOMPARE(plan.accepted().size(), 1);
+    QVERIFY(std::fabs(plan.accepted()[0].gainDb + 6.0) < 0.05);
+    const MatchOutcome outcome =
+        applyMatching(root.path(), plan.accepted(), m_meter, originalsFolderBase(QDateTime(QDate(2024, 3, 14), QTime(9, 0))));
+    QVERIFY2(outcome.status.ok(), qPrintable(outcome.status.message()));
+
+    const RecordingCheck after = checkRecordings(root.path(), m_meter, CheckLimits());
+    const CheckedRecording &sample = after.recordings[1];
+    QCOMPARE(sample.relativePath, QStringLiteral("vzorky1/vzorek_1.wav"));
+    QVERIFY2(std::fabs(*sample.loudnessDifference) <= 0.1, qPrintable(QString::number(*sample.loudnessDifference)));
+    QCOMPARE(sample.figures->sampleRate, 44100);
+    QCOMPARE(sample.figures->bitDepth, 24);
+    QCOMPARE(sample.figures->frames, check.recordings[1].figures->frames);
+    QVERIFY(sample.marks.isEmpty());
+    // The original is kept whole.
+    const auto original = m_meter.measure(root.filePath("puvodni_nahravky_14.03.2024 09-00/vzorky1/vzorek_1.wav"));
+    QVERIFY(original.ok());
+    QVERIFY(std::fabs(original->loudness - check.recordings[1].figures->loudness) < 1e-9);
+}
+
+void TestLoudnessMeter::matchingThatWouldClipIsRefused()
+{
+    QTemporaryDir root;
+    writeMatchingSets(root.path());
+    const QByteArray before = [&] {
+        QFile file(root.filePath("vzorky2/vzorek_1.wav"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const RecordingCheck check = checkRecordings(root.path(), m_meter, CheckLimits());
+    const MatchPlan plan = planMatching(check, 2);
+    QCOMPARE(plan.gains.size(), 1);
+    QVERIFY(plan.accepted().isEmpty());
+    QCOMPARE(plan.testsWithRefusals(), QVector<int> { 2 });
+    QVERIFY2(plan.refusalsOf(2).value(0).contains(QStringLiteral("(hrozí zkreslení)")), qPrintable(plan.refusalsOf(2).value(0)));
+    // Were it forced, the writer itself still refuses to clip and changes nothing.
+    QVector<PlannedGain> forced = plan.gains;
+    forced[0].gainDb += 1.0;
+    const MatchOutcome outcome = applyMatching(root.path(), forced, m_meter, QStringLiteral("puvodni_nahravky_x"));
+    QVERIFY(outcome.matched.isEmpty());
+    QCOMPARE(outcome.failures.size(), 1);
+    QVERIFY2(outcome.failures[0].contains(QStringLiteral("přebudila")), qPrintable(outcome.failures[0]));
+    QFile file(root.filePath("vzorky2/vzorek_1.wav"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(TestLoudnessMeter)

@@ -42,3 +42,17 @@ void RecordingChecker::start(const QString &root, const CheckLimits &limits)
         });
     });
 }
+
+void RecordingChecker::startMatching(const QString &root, const QVector<PlannedGain> &gains,
+                                     const QString &originalsBase)
+{
+    cancel();
+    m_running = true;
+    m_task = DetachedTask::start(this, [this, root, gains, originalsBase, meter = m_meter](DetachedTask &task) {
+        const MatchOutcome outcome = applyMatching(root, gains, *meter, originalsBase);
+        task.post([this, outcome] {
+            m_running = false;
+            emit matchingFinished(outcome);
+        });
+    });
+}
