@@ -26,15 +26,41 @@ std::shared_ptr<DecodedAudio> stereo(const std::vector<double> &mono)
     return audio;
 }
 
-// Pink noise: white noise through a sum of one-pole low-passes with corners two octaves apart,
-// each weighted by the inverse square root of its corner, so that below every corner the stage
-// of the next corner up dominates and the level falls by 3 dB per octave.
+// A second-order section (RBJ's cookbook, Butterworth Q), transposed direct form II.
+struct Biquad
+{
+    double b0, b1, b2, a1, a2;
+    double z1 = 0, z2 = 0;
+
+    static Biquad pass(double hz, bool high)
+    {
+        const double w = 2.0 * kPi * hz / CalibrationPlayer::kSampleRate;
+        const double alpha = std::sin(w) / (2.0 * std::sqrt(0.5));
+        const double c = std::cos(w);
+        const double a0 = 1.0 + alpha;
+        const double b = high ? (1.0 + c) / 2.0 : (1.0 - c) / 2.0;
+        return Biquad { b / a0, (high ? -2.0 * b : 2.0 * b) / a0, b / a0, -2.0 * c / a0, (1.0 - alpha) / a0 };
+    }
+    double run(double x)
+    {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+// Pink noise from 20 Hz to 20 kHz: white noise through a sum of one-pole low-passes with corners
+// two octaves apart, each weighted by the inverse square root of its corner (so that at every
+// frequency the stage of the next corner up dominates and the level falls by 3 dB per octave),
+// then band-limited by second-order high- and low-passes, so that a server resampling to
+// 44,1 kHz takes nothing of it away.
 std::vector<double> pinkNoise(size_t frames)
 {
     std::mt19937 random(20240314);
     std::normal_distribution<double> white(0.0, 1.0);
-    constexpr int kStages = 7;
-    const double corners[kStages] = { 10.0, 40.0, 160.0, 640.0, 2560.0, 10240.0, 40960.0 };
+    constexpr int kStages = 6;
+    const double corners[kStages] = { 40.0, 160.0, 640.0, 2560.0, 10240.0, 40960.0 };
     double state[kStages] = {};
     double poles[kStages];
     double weights[kStages];
@@ -42,14 +68,21 @@ std::vector<double> pinkNoise(size_t frames)
         poles[k] = std::exp(-2.0 * kPi * corners[k] / CalibrationPlayer::kSampleRate);
         weights[k] = std::sqrt(corners[0] / corners[k]) * (1.0 - poles[k]);
     }
+    Biquad band[] = { Biquad::pass(20.0, true), Biquad::pass(20000.0, false), Biquad::pass(20000.0, false) };
+    // The filters settle before the first frame kept.
+    const size_t settle = CalibrationPlayer::kSampleRate;
     std::vector<double> noise(frames);
-    for (double &value : noise) {
+    for (size_t i = 0; i < frames + settle; ++i) {
         const double input = white(random);
-        value = 0;
+        double value = 0;
         for (int k = 0; k < kStages; ++k) {
             state[k] = poles[k] * state[k] + input;
             value += weights[k] * state[k];
         }
+        for (Biquad &section : band)
+            value = section.run(value);
+        if (i >= settle)
+            noise[i - settle] = value;
     }
     return noise;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The calibration signals, generated here and played in a loop through the program's own sound
 // output (the WavPlayer that plays the recordings), at 48 kHz, the same in both channels:
-//   - pink noise (-3 dB per octave), 10 s long and looped without a seam, set
+//   - pink noise (-3 dB per octave, 20 Hz to 20 kHz), 10 s long and looped without a seam, set
 //     with libebur128 to -23,0 LUFS integrated over the loop (as the loudness of the recordings is
 //     measured);
 //   - a 1 kHz sine whose peak is -18 dBFS (1 s, a whole number of periods).
