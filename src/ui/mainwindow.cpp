@@ -27,23 +27,29 @@ MainWindow::MainWindow()
     m_backupButton = makeButton("Button5", QStringLiteral("Záloha dat"));
     m_summaryButton = makeButton("Button6", QStringLiteral("Souhrn studie"));
     m_recordingCheckButton = makeButton("Button7", QStringLiteral("Kontrola nahrávek"));
-    // One row of buttons, each wide enough for its caption, the spare width spread between them.
+    m_recordingCheckButton->setAccessibleDescription(
+        QStringLiteral("Hlasitost, špičky a formáty nahrávek testů a kalibrace úrovně poslechu"));
+    // One row of buttons, each wide enough for its caption, the spare width of the six-button
+    // row spread between them; "Kontrola nahrávek" follows the sixth at the same gap, and the
+    // window is as much wider as it needs, so that no button of the row moves for it.
     const QList<QPushButton *> row { m_sessionButton, m_preparationButton, m_helpButton, m_evaluationButton,
-        m_backupButton, m_summaryButton, m_recordingCheckButton };
+        m_backupButton, m_summaryButton };
     const QFontMetrics metrics(font());
-    QList<int> widths;
+    const auto widthOf = [&metrics](QPushButton *button) {
+        return qMax(96, metrics.horizontalAdvance(button->text()) + 28);
+    };
     int total = 0;
-    for (QPushButton *button : row) {
-        widths << qMax(96, metrics.horizontalAdvance(button->text()) + 28);
-        total += widths.last();
-    }
+    for (QPushButton *button : row)
+        total += widthOf(button);
     const int margin = 16;
     const int gap = qMax(4, (width() - 2 * margin - total) / (int(row.size()) - 1));
     int left = margin;
-    for (int i = 0; i < row.size(); ++i) {
-        row[i]->setGeometry(left, 96, widths[i], 41);
-        left += widths[i] + gap;
+    for (QPushButton *button : row) {
+        button->setGeometry(left, 96, widthOf(button), 41);
+        left += widthOf(button) + gap;
     }
+    m_recordingCheckButton->setGeometry(left, 96, widthOf(m_recordingCheckButton), 41);
+    setFixedWidth(qMax(width(), left + widthOf(m_recordingCheckButton) + margin));
 
     m_dataCaption = new QLabel(QStringLiteral("Testovací data:"), this);
     m_dataCaption->setObjectName(QStringLiteral("Label1"));

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kWidth = 1180;
+constexpr int kWidth = 1240;
 constexpr int kHeight = 640;
 
 const QString kInstructions = QStringLiteral(
@@ -212,7 +212,11 @@ void RecordingCheckWindow::showCheck(const QStringList &titles, const QVector<QS
     m_progress->hide();
     m_table->clear();
     m_table->setColumnCount(int(titles.size()));
-    m_table->setHorizontalHeaderLabels(titles);
+    // The units go under the titles, so that the columns are as narrow as their figures.
+    QStringList twoLines;
+    for (const QString &title : titles)
+        twoLines << QString(title).replace(QStringLiteral(" ("), QStringLiteral("\n("));
+    m_table->setHorizontalHeaderLabels(twoLines);
     m_table->setRowCount(int(rows.size()));
     const QColor tint(255, 228, 196);
     for (int row = 0; row < rows.size(); ++row) {

@@ -250,7 +250,7 @@ QStringList checkColumnTitles()
 {
     return { QStringLiteral("Test"), QStringLiteral("Vzorek"), QStringLiteral("Soubor"),
              QStringLiteral("Hlasitost (LUFS)"), QStringLiteral("Rozdíl (LU)"), QStringLiteral("True peak (dBTP)"),
-             QStringLiteral("Kmitočet (Hz)"), QStringLiteral("Kanály"), QStringLiteral("Vzorek (bit)"),
+             QStringLiteral("Kmitočet (Hz)"), QStringLiteral("Kanály"), QStringLiteral("Formát"),
              QStringLiteral("Délka (s)"), QStringLiteral("Rozdíl délky (s)"), QStringLiteral("Ticho na začátku (ms)"),
              QStringLiteral("Upozornění") };
 }

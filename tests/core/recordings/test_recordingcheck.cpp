@@ -201,7 +201,7 @@ void TestRecordingCheck::reportInItsOwnFolder()
     QVERIFY(saveCheckReport(ws.root(), check).ok());
     QVERIFY(QDir(ws.root()).entryList({ "*.csv" }, QDir::Files).isEmpty());
     const QByteArray expected =
-        "Test;Vzorek;Soubor;Hlasitost (LUFS);Rozdíl (LU);True peak (dBTP);Kmitočet (Hz);Kanály;Vzorek (bit);"
+        "Test;Vzorek;Soubor;Hlasitost (LUFS);Rozdíl (LU);True peak (dBTP);Kmitočet (Hz);Kanály;Formát;"
         "Délka (s);Rozdíl délky (s);Ticho na začátku (ms);Upozornění\r\n"
         "1;reference;reference.wav;-23,0;;-6,0;48000;2;16 bit;10,00;;0;\r\n"
         "1;vzorek_1;\"vzorek;1.wav\";-24,3;-1,3;-6,0;48000;2;16 bit;10,00;0,00;0;"
