@@ -1,5 +1,7 @@
 #include "platform/recordings/loudnessmeter.h"
 
+#include "platform/sound/sndfileio.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -19,63 +21,11 @@ constexpr sf_count_t kBlockFrames = 8192;
 // -60 dBFS: the first sample above it ends the leading silence.
 const double kSilenceLevel = std::pow(10.0, -60.0 / 20.0);
 
-// libsndfile reads and writes through a QIODevice: a QFile opened by Qt (any file name), or a
-// QBuffer for the bytes of a recording written anew.
-sf_count_t deviceLength(void *user) { return static_cast<QIODevice *>(user)->size(); }
-
-sf_count_t deviceSeek(sf_count_t offset, int whence, void *user)
-{
-    auto *device = static_cast<QIODevice *>(user);
-    qint64 target = offset;
-    if (whence == SEEK_CUR)
-        target += device->pos();
-    else if (whence == SEEK_END)
-        target += device->size();
-    if (target < 0 || !device->seek(target))
-        return -1;
-    return device->pos();
-}
-
-sf_count_t deviceRead(void *buffer, sf_count_t count, void *user)
-{
-    const qint64 read = static_cast<QIODevice *>(user)->read(static_cast<char *>(buffer), count);
-    return read < 0 ? 0 : read;
-}
-
-sf_count_t deviceWrite(const void *buffer, sf_count_t count, void *user)
-{
-    const qint64 written = static_cast<QIODevice *>(user)->write(static_cast<const char *>(buffer), count);
-    return written < 0 ? 0 : written;
-}
-
-sf_count_t deviceTell(void *user) { return static_cast<QIODevice *>(user)->pos(); }
-
-SF_VIRTUAL_IO deviceIo() { return SF_VIRTUAL_IO { deviceLength, deviceSeek, deviceRead, deviceWrite, deviceTell }; }
-
-struct SndfileCloser
-{
-    void operator()(SNDFILE *handle) const { sf_close(handle); }
-};
-using Sndfile = std::unique_ptr<SNDFILE, SndfileCloser>;
-
 struct Ebur128Closer
 {
     void operator()(ebur128_state *state) const { ebur128_destroy(&state); }
 };
 using Ebur128 = std::unique_ptr<ebur128_state, Ebur128Closer>;
-
-bool isWaveContainer(int format)
-{
-    switch (format & SF_FORMAT_TYPEMASK) {
-    case SF_FORMAT_WAV:
-    case SF_FORMAT_WAVEX:
-    case SF_FORMAT_RF64:
-    case SF_FORMAT_W64:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Bits of an integer PCM sample, 0 for anything else.
 int pcmBits(int format)
@@ -106,9 +56,9 @@ Status damaged(const QString &path)
 struct OpenRecording
 {
     QFile file;
-    SF_VIRTUAL_IO io = deviceIo();
+    SF_VIRTUAL_IO io = sndfileio::callbacks();
     SF_INFO info {};
-    Sndfile handle;
+    sndfileio::Handle handle;
 };
 
 // Opens the regular file at `path` for reading; fails with a Czech message naming it.
@@ -124,7 +74,7 @@ Status openRecording(const QString &path, OpenRecording &recording)
         return Status::failure(
             QStringLiteral("Nahrávku %1 nelze otevřít: %2").arg(shown(path), recording.file.errorString()));
     recording.handle.reset(sf_open_virtual(&recording.io, SFM_READ, &recording.info, &recording.file));
-    if (!recording.handle || !isWaveContainer(recording.info.format) || recording.info.channels < 1
+    if (!recording.handle || !sndfileio::isWaveContainer(recording.info.format) || recording.info.channels < 1
         || recording.info.samplerate < 1 || recording.info.frames < 0)
         return damaged(path);
     return Status::success();
@@ -219,12 +169,12 @@ Expected<QByteArray> LoudnessMeter::withGain(const QString &path, double gainDb)
 
     QBuffer output;
     output.open(QIODevice::ReadWrite);
-    SF_VIRTUAL_IO io = deviceIo();
+    SF_VIRTUAL_IO io = sndfileio::callbacks();
     SF_INFO outInfo {};
     outInfo.samplerate = info.samplerate;
     outInfo.channels = info.channels;
     outInfo.format = info.format;
-    Sndfile writer(sf_open_virtual(&io, SFM_WRITE, &outInfo, &output));
+    sndfileio::Handle writer(sf_open_virtual(&io, SFM_WRITE, &outInfo, &output));
     if (!writer)
         return Status::failure(QStringLiteral("Nahrávku %1 nelze zapsat v jejím formátu: %2")
                                    .arg(shown(path), QString::fromLocal8Bit(sf_strerror(nullptr))));
