@@ -9,6 +9,8 @@
 #include "ui/preparationwindow.h"
 #include "ui/recordingcheckwindow.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -94,6 +96,7 @@ private slots:
     void longCheckShowsItsProgress();
     void matchingAsksAndMeasuresAgain();
     void calibrationPlaysUntilStopped();
+    void keyboardAndScreenReader();
 
 private:
     // Opens the check from `from` and waits for its table. False when it did not end in a minute.
@@ -281,6 +284,73 @@ void TestRecordingCheckWindow::calibrationPlaysUntilStopped()
     // The next opening starts on the recordings.
     QVERIFY(openAndWait(app, "main"));
     QCOMPARE(control<QTabWidget>(window, "PageControl1")->currentIndex(), 0);
+    window->close();
+}
+
+// The named control that has the focus (a spin box's line edit counts as the spin box).
+static QString focusName()
+{
+    QWidget *widget = QApplication::focusWidget();
+    while (widget && (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))))
+        widget = widget->parentWidget();
+    return widget ? widget->objectName() : QString();
+}
+
+// The names Tab reaches in one round from the focus, in order.
+static QStringList tabRound()
+{
+    QStringList names { focusName() };
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (focusName() == names.first())
+            break;
+        names << focusName();
+    }
+    return names;
+}
+
+void TestRecordingCheckWindow::keyboardAndScreenReader()
+{
+    AppFixture app;
+    writeSets(app.ws);
+    app.start();
+    QVERIFY(openAndWait(app, "main"));
+    RecordingCheckWindow *window = app.forms->recordingCheckWindow.get();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    control<QTabWidget>(window, "PageControl1")->setFocus();
+    QCOMPARE(tabRound(), (QStringList { "PageControl1", "Edit1", "Button1", "StringGrid1", "Button2", "Button3",
+                                        "ComboBox1", "Button4", "Button5" }));
+    // Ctrl+Tab turns to the calibration page, whose controls Tab reaches as well.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(control<QTabWidget>(window, "PageControl1")->currentIndex(), 1);
+    control<QTabWidget>(window, "PageControl1")->setFocus();
+    QCOMPARE(tabRound(), (QStringList { "PageControl1", "RadioButton1", "Button6", "Button5" }));
+    // Space on "Přehrát" plays; Stop is reached once something plays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("Button6"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(app.calibration.requests, QStringList { "noise" });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("Button7"));
+
+    // What a screen reader cannot name from a text has a Czech name.
+    const struct
+    {
+        const char *name, *accessible;
+    } named[] = {
+        { "PageControl1", "Stránky kontroly nahrávek" }, { "Edit1", "Tolerance rozdílu hlasitosti v LU" },
+        { "StringGrid1", "Nahrávky testů a jejich měření" }, { "ProgressBar1", "Měření nahrávek" },
+    };
+    for (const auto &row : named) {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(control<QWidget>(window, row.name));
+        QCOMPARE(reader->text(QAccessible::Name), QString::fromUtf8(row.accessible));
+    }
+    // Qt reads a combo box by its chosen item; its own name stands beside it.
+    QCOMPARE(control<QComboBox>(window, "ComboBox1")->accessibleName(), QStringLiteral("Které testy vyrovnat"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(control<QPushButton>(app.forms->mainWindow.get(), "Button7"))
+                 ->text(QAccessible::Name),
+             QStringLiteral("Kontrola nahrávek"));
     window->close();
 }
 
