@@ -171,12 +171,14 @@ void TestLoudnessMeter::formatDurationAndSilence()
 void TestLoudnessMeter::refusedFiles_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes"); // empty: a folder of that name; "-": nothing
+    QTest::addColumn<QByteArray>("bytes"); // empty: a folder of that name; "-": nothing; "tone <Hz>"
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << "chybi.wav" << QByteArray("-") << "Nahrávka %1 neexistuje.";
     QTest::newRow("folder") << "slozka.wav" << QByteArray() << "%1 není běžný soubor.";
     QTest::newRow("text") << "text.wav" << QByteArray("toto neni zvuk\r\n")
                           << "Soubor %1 není zvuková nahrávka WAV nebo je poškozený.";
+    QTest::newRow("500 Hz") << "pomalu.wav" << QByteArray("tone 500")
+                            << "Nahrávka %1 má nepodporovaný formát: 500 Hz, kanálů: 2.";
 }
 
 void TestLoudnessMeter::refusedFiles()
@@ -187,6 +189,12 @@ void TestLoudnessMeter::refusedFiles()
     const QString path = m_dir.filePath(name);
     if (bytes.isEmpty()) {
         QVERIFY(QDir(m_dir.path()).mkdir(name));
+    } else if (bytes.startsWith("tone ")) {
+        TestTone tone;
+        tone.sampleRate = bytes.mid(5).toInt();
+        tone.hz = 100;
+        tone.seconds = 1;
+        QVERIFY(writeTone(path, tone));
     } else if (bytes != "-") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

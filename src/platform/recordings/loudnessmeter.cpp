@@ -52,14 +52,37 @@ Status damaged(const QString &path)
     return Status::failure(QStringLiteral("Soubor %1 není zvuková nahrávka WAV nebo je poškozený.").arg(shown(path)));
 }
 
-// An open recording: the file and libsndfile's handle on it.
+// An open recording: the file or the bytes it is read from, and libsndfile's handle on it.
 struct OpenRecording
 {
     QFile file;
+    QBuffer buffer;
     SF_VIRTUAL_IO io = sndfileio::callbacks();
     SF_INFO info {};
     sndfileio::Handle handle;
 };
+
+// The rates and channel counts measured: what recordings have, and what keeps libebur128's
+// buffers (a few hundred milliseconds of every channel) small.
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
+constexpr int kMaxChannels = 32;
+
+// Opens libsndfile on `device` (open for reading); `path` names it in messages.
+Status openOn(QIODevice &device, const QString &path, OpenRecording &recording)
+{
+    recording.handle.reset(sf_open_virtual(&recording.io, SFM_READ, &recording.info, &device));
+    if (!recording.handle || !sndfileio::isWaveContainer(recording.info.format) || recording.info.channels < 1
+        || recording.info.samplerate < 1 || recording.info.frames < 0)
+        return damaged(path);
+    if (recording.info.samplerate < kMinRate || recording.info.samplerate > kMaxRate
+        || recording.info.channels > kMaxChannels)
+        return Status::failure(QStringLiteral("Nahrávka %1 má nepodporovaný formát: %2 Hz, kanálů: %3.")
+                                   .arg(shown(path))
+                                   .arg(recording.info.samplerate)
+                                   .arg(recording.info.channels));
+    return Status::success();
+}
 
 // Opens the regular file at `path` for reading; fails with a Czech message naming it.
 Status openRecording(const QString &path, OpenRecording &recording)
@@ -73,11 +96,14 @@ Status openRecording(const QString &path, OpenRecording &recording)
     if (!recording.file.open(QIODevice::ReadOnly))
         return Status::failure(
             QStringLiteral("Nahrávku %1 nelze otevřít: %2").arg(shown(path), recording.file.errorString()));
-    recording.handle.reset(sf_open_virtual(&recording.io, SFM_READ, &recording.info, &recording.file));
-    if (!recording.handle || !sndfileio::isWaveContainer(recording.info.format) || recording.info.channels < 1
-        || recording.info.samplerate < 1 || recording.info.frames < 0)
-        return damaged(path);
-    return Status::success();
+    return openOn(recording.file, path, recording);
+}
+
+Status openBytes(const QByteArray &bytes, const QString &name, OpenRecording &recording)
+{
+    recording.buffer.setData(bytes);
+    recording.buffer.open(QIODevice::ReadOnly);
+    return openOn(recording.buffer, name, recording);
 }
 
 double decibels(double linear) { return linear > 0 ? 20.0 * std::log10(linear) : -std::numeric_limits<double>::infinity(); }
@@ -107,11 +133,11 @@ LoudnessOfSamples measureSamples(const float *samples, qint64 frames, int channe
     return result;
 }
 
-Expected<RecordingFigures> LoudnessMeter::measure(const QString &path) const
+namespace {
+
+// The figures of the open `recording`; `path` names it in messages.
+Expected<RecordingFigures> measureOpen(OpenRecording &recording, const QString &path)
 {
-    OpenRecording recording;
-    if (const Status opened = openRecording(path, recording); !opened)
-        return opened;
     const SF_INFO &info = recording.info;
 
     RecordingFigures figures;
@@ -159,11 +185,9 @@ Expected<RecordingFigures> LoudnessMeter::measure(const QString &path) const
     return figures;
 }
 
-Expected<QByteArray> LoudnessMeter::withGain(const QString &path, double gainDb) const
+// The open `recording` written anew with `gainDb`; `path` names it in messages.
+Expected<QByteArray> gainOpen(OpenRecording &recording, const QString &path, double gainDb)
 {
-    OpenRecording recording;
-    if (const Status opened = openRecording(path, recording); !opened)
-        return opened;
     const SF_INFO &info = recording.info;
     const double gain = std::pow(10.0, gainDb / 20.0);
 
@@ -224,4 +248,38 @@ Expected<QByteArray> LoudnessMeter::withGain(const QString &path, double gainDb)
         return Status::failure(QStringLiteral("Nahrávku %1 nelze přečíst, soubor je poškozený.").arg(shown(path)));
     writer.reset(); // writes the header's final sizes
     return output.data();
+}
+
+} // namespace
+
+Expected<RecordingFigures> LoudnessMeter::measure(const QString &path) const
+{
+    OpenRecording recording;
+    if (const Status opened = openRecording(path, recording); !opened)
+        return opened;
+    return measureOpen(recording, path);
+}
+
+Expected<QByteArray> LoudnessMeter::withGain(const QString &path, double gainDb) const
+{
+    OpenRecording recording;
+    if (const Status opened = openRecording(path, recording); !opened)
+        return opened;
+    return gainOpen(recording, path, gainDb);
+}
+
+Expected<RecordingFigures> LoudnessMeter::measureBytes(const QByteArray &bytes, const QString &name) const
+{
+    OpenRecording recording;
+    if (const Status opened = openBytes(bytes, name, recording); !opened)
+        return opened;
+    return measureOpen(recording, name);
+}
+
+Expected<QByteArray> LoudnessMeter::withGainBytes(const QByteArray &bytes, const QString &name, double gainDb) const
+{
+    OpenRecording recording;
+    if (const Status opened = openBytes(bytes, name, recording); !opened)
+        return opened;
+    return gainOpen(recording, name, gainDb);
 }
