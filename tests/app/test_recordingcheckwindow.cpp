@@ -142,7 +142,7 @@ void TestRecordingCheckWindow::checksFromBothWindows()
             marked << column(table, 0)[row] + "/" + column(table, 2)[row];
     }
     QCOMPARE(marked, (QStringList { "2/vzorek_3.wav", "4/vzorek_1.wav", "5/TAKE.WAV" }));
-    QVERIFY2(reasons[9].startsWith(QStringLiteral("hlasitost se liší od reference o +3,0 LU")), qPrintable(reasons[9]));
+    QVERIFY2(reasons[9].startsWith(QStringLiteral("o 3,0 LU hlasitější než reference")), qPrintable(reasons[9]));
     QCOMPARE(column(table, 3)[9], QStringLiteral("-20,0"));
     QVERIFY(reasons[19].contains(QStringLiteral("vzorkovací kmitočet 44\u00a0100 Hz, reference 48\u00a0000 Hz")));
     QCOMPARE(control<QLabel>(window, "Label1")->text(), QStringLiteral("Změřeno nahrávek: 37, s upozorněním: 3."));

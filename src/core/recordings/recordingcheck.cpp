@@ -82,8 +82,10 @@ void markOne(CheckedRecording &recording, const CheckedRecording *reference, con
         const double difference = figures.loudness - ref.loudness;
         recording.loudnessDifference = difference;
         if (std::llabs(tenths(difference)) > tenths(limits.loudnessToleranceLu))
-            mark(MarkKind::Loudness, QStringLiteral("hlasitost se liší od reference o %1 LU (tolerance %2 LU)")
-                                         .arg(signedDecibelText(difference), decibelText(limits.loudnessToleranceLu)));
+            mark(MarkKind::Loudness, QStringLiteral("o %1 LU %2 než reference (tolerance %3 LU)")
+                                         .arg(decibelText(std::fabs(difference)),
+                                              difference > 0 ? QStringLiteral("hlasitější") : QStringLiteral("tišší"),
+                                              decibelText(limits.loudnessToleranceLu)));
     } else if (std::isfinite(figures.loudness) != std::isfinite(ref.loudness)) {
         mark(MarkKind::Loudness, std::isfinite(figures.loudness)
                                      ? QStringLiteral("reference je tichá, hlasitosti nelze porovnat")

@@ -143,7 +143,7 @@ void TestRecordingCheck::reasonsInWords()
                             "-0,80", "120" }));
     QCOMPARE(row.at(12),
              QStringLiteral("true peak -0,4 dBTP je nad -1,0 dBTP: hrozí zkreslení; ticho na začátku 120 ms (nejvýše 50 ms); "
-                            "hlasitost se liší od reference o +2,4 LU (tolerance 1,0 LU); "
+                            "o 2,4 LU hlasitější než reference (tolerance 1,0 LU); "
                             "vzorkovací kmitočet 44\u00a0100 Hz, reference 48\u00a0000 Hz: přepnutí mezi nimi vyžaduje pauzu; "
                             "délka se liší od reference o -0,80 s (nejvýše 0,50 s)"));
     // The reference row has no differences.
@@ -205,7 +205,7 @@ void TestRecordingCheck::reportInItsOwnFolder()
         "Délka (s);Rozdíl délky (s);Ticho na začátku (ms);Upozornění\r\n"
         "1;reference;reference.wav;-23,0;;-6,0;48000;2;16 bit;10,00;;0;\r\n"
         "1;vzorek_1;\"vzorek;1.wav\";-24,3;-1,3;-6,0;48000;2;16 bit;10,00;0,00;0;"
-        "hlasitost se liší od reference o -1,3 LU (tolerance 1,0 LU)\r\n";
+        "o 1,3 LU tišší než reference (tolerance 1,0 LU)\r\n";
     QCOMPARE(ws.read("kontrola_nahravek/kontrola_nahravek.csv"), expected);
     QCOMPARE(checkTableText(check).section('\n', 1, 1),
              QStringLiteral("1\treference\treference.wav\t-23,0\t\t-6,0\t48000\t2\t16 bit\t10,00\t\t0\t"));
