@@ -7,6 +7,7 @@ struct SessionState;
 class MessageService;
 class SoundOutput;
 class Clock;
+class CalibrationSound;
 
 struct Services
 {
@@ -15,4 +16,5 @@ struct Services
     MessageService &messages;
     SoundOutput &sound;
     Clock &clock;
+    CalibrationSound &calibration; // the calibration signals, through the same sound output
 };

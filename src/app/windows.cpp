@@ -10,6 +10,7 @@
 #include "ui/ratingscreen.h"
 #include "ui/resultsviewer.h"
 #include "app/services.h"
+#include "ui/recordingcheckwindow.h"
 #include "ui/studysummarywindow.h"
 #include "ui/testlist.h"
 #include "ui/tutorialwindow.h"
@@ -19,6 +20,7 @@ Windows::Windows() = default;
 Windows::~Windows()
 {
     // Destroy in the reverse order of creation.
+    recordingCheckWindow.reset();
     studySummaryWindow.reset();
     testList.reset();
     backupWindow.reset();
@@ -46,5 +48,6 @@ std::unique_ptr<Windows> createWindows(Services &services)
     windows->backupWindow = std::make_unique<BackupWindow>();
     windows->testList = std::make_unique<TestList>();
     windows->studySummaryWindow = std::make_unique<StudySummaryWindow>();
+    windows->recordingCheckWindow = std::make_unique<RecordingCheckWindow>();
     return windows;
 }

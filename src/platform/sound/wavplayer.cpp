@@ -246,6 +246,11 @@ void WavPlayer::playWav(const QString &path)
     start(audio, false);
 }
 
+void WavPlayer::playDecoded(const std::shared_ptr<const DecodedAudio> &audio)
+{
+    start(audio ? audio : std::make_shared<const DecodedAudio>(), false);
+}
+
 void WavPlayer::preload(const QStringList &paths)
 {
     m_cache.preload(paths);
