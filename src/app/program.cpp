@@ -7,7 +7,7 @@
 
 Program::Program(const QString &root)
     : m_workspace(root)
-    , m_services { m_workspace, m_session, m_messages, m_sound, m_clock }
+    , m_services { m_workspace, m_session, m_messages, m_sound, m_clock, &m_outputInfo }
 {
     QApplication::setQuitOnLastWindowClosed(false);
     m_application = std::make_unique<Application>(m_services);

@@ -7,6 +7,7 @@
 #include "core/workspace/workspace.h"
 #include "platform/clock.h"
 #include "platform/qtmessages.h"
+#include "platform/sound/serveroutputinfo.h"
 #include "platform/sound/wavplayer.h"
 #include "ui/services.h"
 
@@ -27,6 +28,7 @@ private:
     SessionState m_session;
     QtMessageService m_messages;
     WavPlayer m_sound;
+    ServerOutputInfo m_outputInfo { &m_sound };
     SystemClock m_clock;
     Services m_services;
     std::unique_ptr<Application> m_application;

@@ -24,6 +24,7 @@ struct AppFixture
     FakeMessages messages;
     FakeSound sound;
     FakeClock clock;
+    FakeOutputInfo outputInfo;
     std::unique_ptr<Services> services;
     std::unique_ptr<Application> application;
     Windows *forms = nullptr;
@@ -32,7 +33,8 @@ struct AppFixture
     Windows &start()
     {
         workspace = std::make_unique<Workspace>(ws.root());
-        services = std::make_unique<Services>(Services{*workspace, session, messages, sound, clock});
+        services = std::make_unique<Services>(Services { *workspace, session, messages, sound, clock, &outputInfo,
+            [] { return fixedProcess(); } });
         application = std::make_unique<Application>(*services);
         forms = &application->windows();
         return *forms;

@@ -26,6 +26,13 @@ Status writeWholeFileBytes(const QString &path, const QByteArray &bytes);
 Status writeWholeFileInChunks(const QString &path, const std::function<bool(QByteArray &)> &nextChunk);
 // The same for lines of text, each followed by CR LF.
 Status writeWholeFile(const QString &path, const QStringList &lines);
+// Creates the new file `path` whole, as writeWholeFileBytes writes, but never over an existing
+// name: the temporary file is renamed without replacing, so of two programs creating the same
+// name at the same moment one succeeds and the other fails with the clash message (existingFile
+// Message) and leaves nothing behind. Used for every file a session creates.
+Status createWholeFileBytes(const QString &path, const QByteArray &bytes);
+// The message of a create that met an existing file of that name: nothing was overwritten.
+QString existingFileMessage(const QString &path);
 
 // True when the file at `path` is a regular file holding exactly `bytes` (a written file read
 // back before anything that depends on it is deleted).
@@ -92,10 +99,14 @@ public:
     LineWriter &operator=(const LineWriter &) = delete;
     ~LineWriter() { close(); }
 
-    // Creates (replaces) the file, leaves it open and empty, and syncs its folder so that the
-    // name survives a power cut. A failure after the file was opened leaves it open (isOpen()),
-    // so that the caller can remove what it created.
+    // Creates the file, leaves it open and empty, and syncs its folder so that the name survives
+    // a power cut. The create is exclusive (O_EXCL): an existing file of that name is never
+    // opened, the failure is existingFileMessage and alreadyExisted() is true. A failure after
+    // the file was opened leaves it open (isOpen()), so that the caller can remove what it
+    // created.
     Status create(const QString &path);
+    // The last create() failed because the name existed.
+    bool alreadyExisted() const { return m_existed; }
     // Appends one line plus CR LF and syncs the file. Fails if the file is not open, or the write
     // or the sync fails; a failed line leaves nothing of itself in the file, so it can be written
     // again.
@@ -114,5 +125,6 @@ private:
     int m_fd = -1;
     qint64 m_size = 0; // bytes of whole, synced lines
     bool m_fragment = false; // a failed line could not be cut off yet
+    bool m_existed = false;
     QString m_path;
 };
