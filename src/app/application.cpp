@@ -26,7 +26,7 @@ Application::Application(Services &services)
     , m_backup(std::make_unique<BackupFlow>(
           services.workspace, services.messages, services.clock, *m_windows->backupWindow, *m_questionnaires))
     , m_studySummary(std::make_unique<StudySummaryFlow>(services.workspace.root(), services.messages,
-                                                        *m_windows->studySummaryWindow))
+          services.clock, *m_windows->studySummaryWindow))
 {
     m_preparation->showReadiness(services.workspace.readiness());
 

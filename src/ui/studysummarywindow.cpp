@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,6 +49,9 @@ StudySummaryWindow::StudySummaryWindow()
     m_progress->hide();
     m_exportButton = new QPushButton(QStringLiteral("Exportovat"), this);
     m_exportButton->setObjectName(QStringLiteral("Button1"));
+    m_importButton = new QPushButton(QStringLiteral("Přidat výsledky z jiné stanice"), this);
+    m_importButton->setObjectName(QStringLiteral("Button3"));
+    m_importButton->setAccessibleName(QStringLiteral("Přidat výsledky z jiné stanice"));
     m_closeButton = new QPushButton(QStringLiteral("Zavřít"), this);
     m_closeButton->setObjectName(QStringLiteral("Button2"));
 
@@ -60,6 +64,7 @@ StudySummaryWindow::StudySummaryWindow()
     top->addWidget(m_listenerCount);
     top->addWidget(m_progress, 1);
     top->addStretch();
+    top->addWidget(m_importButton);
     top->addWidget(m_exportButton);
     top->addWidget(m_closeButton);
 
@@ -118,7 +123,22 @@ StudySummaryWindow::StudySummaryWindow()
     connect(m_includeBackups, &QCheckBox::toggled, this, &StudySummaryWindow::includeBackupsChanged);
     connect(m_exportButton, &QPushButton::clicked, this, &StudySummaryWindow::exportRequested);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_importButton, &QPushButton::clicked, this, [this] {
+        // Not waited for: the dialog reports the folder when the operator has picked it.
+        auto *dialog = new QFileDialog(this, QStringLiteral("Vyberte pracovní složku jiné stanice nebo kopii jejích výsledků"));
+        dialog->setObjectName(QStringLiteral("StationFolderDialog"));
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QFileDialog::fileSelected, this, &StudySummaryWindow::stationImportRequested);
+        dialog->open();
+    });
     m_exportButton->setEnabled(false);
+}
+
+void StudySummaryWindow::showBackupsIncluded()
+{
+    m_includeBackups->setChecked(true);
 }
 
 void StudySummaryWindow::showReading()

@@ -40,10 +40,15 @@ public:
 
     int chosenTest() const;
     bool includesBackups() const;
+    // Ticks "Včetně záloh" (results from other booths are read with the backups); a change
+    // announces includeBackupsChanged as the user's tick does.
+    void showBackupsIncluded();
 
 signals:
     void includeBackupsChanged(bool include);
     void exportRequested();
+    // "Přidat výsledky z jiné stanice": the folder the operator picked.
+    void stationImportRequested(const QString &folder);
     void closed();
 
 protected:
@@ -58,6 +63,7 @@ private:
     QProgressBar *m_progress;
     QLabel *m_listenerCount;
     QPushButton *m_exportButton;
+    QPushButton *m_importButton;
     QPushButton *m_closeButton;
     std::array<QChartView *, 6> m_chartViews{}; // one per test, only the chosen one visible
     QTableView *m_sampleTable;
