@@ -225,13 +225,16 @@ Expected<QString> runStationImport(
                     return fail(cannotCreateFolderMessage(folder, reason));
             }
             const QString from = QDir(plan.source).filePath(file);
-            if (const QString reason = copyFileSynced(from, destination); !reason.isEmpty())
+            if (const QString reason = copyFileUnsynced(from, destination); !reason.isEmpty())
                 return fail(QStringLiteral("Soubor „%1“ nelze přenést do pracovní složky.\r\n\r\n%2").arg(from, reason));
         }
         manifest << listener.resultHash + QLatin1Char(' ') + listener.files.first();
     }
     if (Status written = writeWholeFile(QDir(temporary).filePath(kManifest), manifest); !written)
         return fail(written.message());
+    // Every copy reaches the disk before the folder gets its name (one sync for all of them).
+    if (const int e = diskio::syncFileSystem(temporary))
+        return fail(cannotWriteMessage(temporary, systemErrorReason(e)));
 
     const QString name = stationFolderName(workspace, plan.host, now);
     if (const int e = diskio::rename(temporary, workspace.path(name), false))

@@ -13,7 +13,7 @@
 // importing it again after more sessions brings only the new ones.
 //
 // The copy is whole or nothing: the files go into a hidden folder ".stanice_prenos_…" first
-// (checked writes, each synced), which is renamed to its name only once everything is there; a
+// (checked writes, then one sync of the file system for all of them), which is renamed to its name only once everything is there; a
 // failure removes it, and one left by a kill is removed at the next import. Nothing existing is
 // ever overwritten. No widgets; the functions may run off the window thread.
 

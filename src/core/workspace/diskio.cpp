@@ -149,4 +149,25 @@ int syncFolder(const QString &path)
     return error;
 }
 
+int syncFileSystem(const QString &path)
+{
+    if (const int fault = injected(Operation::Sync, path))
+        return fault;
+#ifdef __linux__
+    const QByteArray name = native(path);
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno;
+    const int error = checked([fd] { return ::syncfs(fd); });
+    ::close(fd);
+    return error;
+#else
+    ::sync();
+    return 0;
+#endif
+}
+
 } // namespace diskio

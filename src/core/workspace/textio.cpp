@@ -267,6 +267,38 @@ QString copyFileSynced(const QString &source, const QString &destination)
     }).reason;
 }
 
+QString copyFileUnsynced(const QString &source, const QString &destination)
+{
+    const QFileInfo info(source);
+    if (!info.isFile() || info.isSymLink())
+        return notRegularFileReason();
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return fileErrorReason(input);
+    int fd = -1;
+    if (int e = diskio::openForWriting(destination, O_CREAT | O_EXCL, &fd))
+        return systemErrorReason(e);
+    QString reason;
+    for (;;) {
+        const QByteArray chunk = input.read(1 << 20);
+        if (chunk.isEmpty()) {
+            if (input.error() != QFileDevice::NoError)
+                reason = QStringLiteral("Soubor nelze přečíst: %1").arg(fileErrorReason(input));
+            break;
+        }
+        if (int e = diskio::writeAll(fd, destination, chunk.constData(), chunk.size())) {
+            reason = systemErrorReason(e);
+            break;
+        }
+    }
+    const int closed = diskio::closeFile(fd, destination);
+    if (reason.isEmpty() && closed)
+        reason = systemErrorReason(closed);
+    if (!reason.isEmpty())
+        diskio::unlink(destination);
+    return reason;
+}
+
 QString renameFileSynced(const QString &from, const QString &to)
 {
     if (int e = diskio::rename(from, to, false))

@@ -83,6 +83,11 @@ QString renameFileSynced(const QString &from, const QString &to);
 // is synced and renamed, never over an existing name, then syncs the destination's folder. On
 // failure nothing is left at `destination`.
 QString copyFileSynced(const QString &source, const QString &destination);
+// Copies the regular file `source` to the new name `destination` (created exclusively, written
+// and closed with every result checked) without syncing it: for a temporary folder whose files
+// are all put on the disk at once (diskio::syncFileSystem) before it is renamed into place. On
+// failure nothing is left at `destination`.
+QString copyFileUnsynced(const QString &source, const QString &destination);
 // Removes the file `path` (a link itself, never its target).
 QString removeFile(const QString &path);
 // makeFolders, with the reason alone.
