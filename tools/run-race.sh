@@ -16,5 +16,5 @@ echo "file system of $where: $(stat -f -c %T "$where")"
 for tag in "two booths, empty workspace" "four booths, empty workspace"; do
   RACE_ROUNDS=$runs RACE_DELAY_MS=${RACE_DELAY_MS:-400} \
     "$BUILD_DIR/tests/core/session/test_participantrace" "boothsNeverShareANumber:$tag" 2>&1 |
-    grep -E "QINFO|FAIL|Totals" | sed 's/^QINFO *: *[^ ]* //'
+    grep -E "QINFO|FAIL|Totals" | sed 's/^QINFO *: *[^)]*) //'
 done

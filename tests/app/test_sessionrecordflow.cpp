@@ -50,7 +50,7 @@ void TestSessionRecordFlow::recordWrittenAtStartAndCompletion()
     QCOMPARE(*started->output.volumeDb, -6.0);
     QCOMPARE(started->repetitions, 1);
     QCOMPARE(started->fingerprint, studyFingerprint(*app.workspace)->hex);
-    QCOMPARE(started->programVersion, programVersion());
+    QCOMPARE(started->programVersion, QStringLiteral(PROGRAM_VERSION));
     // The claim is held while the session runs.
     QVERIFY(app.ws.exists(names::participantClaim(1)));
 

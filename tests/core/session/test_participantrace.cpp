@@ -4,8 +4,8 @@
 // listener's own ratings, and no claim behind.
 //
 // RACE_ROUNDS sets the runs per process count (the suite runs a few; tools/run-race.sh runs 200),
-// RACE_DIR the folder the workspaces are made in (a network file system, say); the figures are
-// printed at the end of each case.
+// RACE_DIR the folder the workspaces are made in (a network file system, say), RACE_WORKER
+// another copy of raceworker; the figures are printed at the end of each case.
 
 #include "core/summary/study.h"
 #include "core/workspace/filereader.h"
@@ -70,7 +70,7 @@ void TestParticipantRace::boothsNeverShareANumber()
         std::vector<std::unique_ptr<QProcess>> processes;
         for (int b = 0; b < booths; ++b) {
             auto process = std::make_unique<QProcess>();
-            process->start(QStringLiteral(RACE_WORKER),
+            process->start(qEnvironmentVariable("RACE_WORKER", QStringLiteral(RACE_WORKER)),
                 { root, QString::number(startMs), QString::number(10 * (b + 1)) });
             processes.push_back(std::move(process));
         }
