@@ -127,8 +127,15 @@ StudySummaryWindow::StudySummaryWindow()
         // Not waited for: the dialog reports the folder when the operator has picked it.
         auto *dialog = new QFileDialog(this, QStringLiteral("Vyberte pracovní složku jiné stanice nebo kopii jejích výsledků"));
         dialog->setObjectName(QStringLiteral("StationFolderDialog"));
+        dialog->setAccessibleName(dialog->windowTitle());
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Hledat v:"));
+        dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Složka:"));
+        dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Zobrazit:"));
+        dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Vybrat"));
+        dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Zrušit"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(dialog, &QFileDialog::fileSelected, this, &StudySummaryWindow::stationImportRequested);
         dialog->open();
