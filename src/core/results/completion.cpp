@@ -43,9 +43,12 @@ Expected<SessionResults> completeSession(const Workspace &workspace, const Sessi
     const QString resultPath = workspace.path(names::resultFile(participant));
     const QByteArray bytes = encodeLines(resultFileLines(tables, session.answers, session.orderList, repetitions));
     // Created exclusively: a result file of this number is never replaced. One that holds exactly
-    // these bytes is this session's own, left by a completion that failed after writing it.
-    if (Status written = createWholeFileBytes(resultPath, bytes); !written && !fileHolds(resultPath, bytes))
-        return written;
+    // these bytes already is this session's own, left by a completion that failed after writing
+    // it (its folder's sync, say): it is taken as written.
+    if (!fileHolds(resultPath, bytes)) {
+        if (Status written = createWholeFileBytes(resultPath, bytes); !written)
+            return written;
+    }
     // The per-test files go only when the result file is seen on disk, whole, with every byte.
     if (!fileHolds(resultPath, bytes)) {
         return Status::failure(cannotWriteMessage(resultPath,

@@ -245,52 +245,50 @@ Expected<QStringList> readLines(const QString &path, const LineLimits &limits, c
     return lines;
 }
 
-QString copyFileSynced(const QString &source, const QString &destination)
+// Writes every byte of the open `input` to `fd` (the file `path`); the reason of a failure, or
+// an empty text.
+static QString copyBytes(QFile &input, int fd, const QString &path)
 {
-    const QFileInfo info(source);
+    for (;;) {
+        const QByteArray chunk = input.read(1 << 20);
+        if (chunk.isEmpty()) {
+            return input.error() == QFileDevice::NoError
+                ? QString()
+                : QStringLiteral("Soubor nelze přečíst: %1").arg(fileErrorReason(input));
+        }
+        if (int e = diskio::writeAll(fd, path, chunk.constData(), chunk.size()))
+            return systemErrorReason(e);
+    }
+}
+
+// Opens the regular file `source` for a copy; the reason when it cannot be.
+static QString openCopySource(QFile &input)
+{
+    const QFileInfo info(input.fileName());
     if (!info.isFile() || info.isSymLink())
         return notRegularFileReason();
+    return input.open(QIODevice::ReadOnly) ? QString() : fileErrorReason(input);
+}
+
+QString copyFileSynced(const QString &source, const QString &destination)
+{
     QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return fileErrorReason(input);
+    if (const QString reason = openCopySource(input); !reason.isEmpty())
+        return reason;
     return writeThroughTemporary(destination, false, [&input](int fd, const QString &temporary) {
-        for (;;) {
-            const QByteArray chunk = input.read(1 << 20);
-            if (chunk.isEmpty()) {
-                return input.error() == QFileDevice::NoError
-                    ? QString()
-                    : QStringLiteral("Soubor nelze přečíst: %1").arg(fileErrorReason(input));
-            }
-            if (int e = diskio::writeAll(fd, temporary, chunk.constData(), chunk.size()))
-                return systemErrorReason(e);
-        }
+        return copyBytes(input, fd, temporary);
     }).reason;
 }
 
 QString copyFileUnsynced(const QString &source, const QString &destination)
 {
-    const QFileInfo info(source);
-    if (!info.isFile() || info.isSymLink())
-        return notRegularFileReason();
     QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return fileErrorReason(input);
+    if (const QString reason = openCopySource(input); !reason.isEmpty())
+        return reason;
     int fd = -1;
     if (int e = diskio::openForWriting(destination, O_CREAT | O_EXCL, &fd))
         return systemErrorReason(e);
-    QString reason;
-    for (;;) {
-        const QByteArray chunk = input.read(1 << 20);
-        if (chunk.isEmpty()) {
-            if (input.error() != QFileDevice::NoError)
-                reason = QStringLiteral("Soubor nelze přečíst: %1").arg(fileErrorReason(input));
-            break;
-        }
-        if (int e = diskio::writeAll(fd, destination, chunk.constData(), chunk.size())) {
-            reason = systemErrorReason(e);
-            break;
-        }
-    }
+    QString reason = copyBytes(input, fd, destination);
     const int closed = diskio::closeFile(fd, destination);
     if (reason.isEmpty() && closed)
         reason = systemErrorReason(closed);
