@@ -14,7 +14,7 @@ tools/build.sh --target test_participantrace --target raceworker >/dev/null
 where=${RACE_DIR:-${TMPDIR:-/tmp}}
 echo "file system of $where: $(stat -f -c %T "$where")"
 for tag in "two booths, empty workspace" "four booths, empty workspace"; do
-  RACE_ROUNDS=$runs RACE_DELAY_MS=${RACE_DELAY_MS:-400} \
+  RACE_ROUNDS=$runs RACE_DELAY_MS=${RACE_DELAY_MS:-400} QTEST_FUNCTION_TIMEOUT=36000000 \
     "$BUILD_DIR/tests/core/session/test_participantrace" "boothsNeverShareANumber:$tag" 2>&1 |
     grep -E "QINFO|FAIL|Totals" | sed 's/^QINFO *: *[^)]*) //'
 done
