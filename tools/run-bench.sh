@@ -23,6 +23,7 @@ targets=(
   "opening a test, six 10 s|30"
   "importing 20 stations|2000"
   "reading the study with 20 stations|1000"
+  "screening, comparisons and box plots with letters|300"
 )
 # Passes a benchmark's output through; after each line that has a target, prints it beside it.
 judge() {
