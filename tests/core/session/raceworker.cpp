@@ -1,7 +1,8 @@
 // One booth of the race test: waits for the start time it is given (milliseconds since the
 // epoch), then runs a whole session through the program's own session code on the shared
 // workspace: session start, questionnaire, six tests of N repetitions rated with one value of its
-// own, completion. Prints "<participant> <start lateness in ms>" on success; a failure's message
+// own, completion. Prints "<participant> <start lateness in ms> <number the count gave>" on
+// success; a failure's message
 // goes to the error output and the exit code is 1.
 //
 //   raceworker ROOT START_MS RATING
@@ -39,6 +40,9 @@ int main(int argc, char *argv[])
         QThread::msleep(5);
     while (QDateTime::currentMSecsSinceEpoch() < startMs) { }
     const qint64 late = QDateTime::currentMSecsSinceEpoch() - startMs;
+    // The number the count alone would give now (the session start counts again at once): two
+    // booths with the same one would have written over each other without the claim.
+    const int counted = int(workspace.listFiles(QString(), QStringLiteral("*.csv")).size()) + 1;
 
     SessionState state;
     if (Status started = beginSession(workspace, state); !started)
@@ -68,6 +72,6 @@ int main(int argc, char *argv[])
     if (!completed)
         return fail(completed.status());
     state.claim->release();
-    std::printf("%d %lld\n", state.participantNumber, static_cast<long long>(late));
+    std::printf("%d %lld %d\n", state.participantNumber, static_cast<long long>(late), counted);
     return 0;
 }

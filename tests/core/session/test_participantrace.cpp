@@ -46,6 +46,8 @@ void TestParticipantRace::boothsNeverShareANumber()
     const QString parent = qEnvironmentVariable("RACE_DIR");
     int startSpreadMax = 0;
     int runsWithGaps = 0;
+    int sameMillisecond = 0; // runs whose booths all started in one millisecond
+    int contended = 0; // runs in which two booths counted the same number
     qint64 totalMs = 0;
     for (int round = 1; round <= rounds; ++round) {
         std::unique_ptr<QTemporaryDir> dir = parent.isEmpty()
@@ -77,6 +79,7 @@ void TestParticipantRace::boothsNeverShareANumber()
         }
         std::set<int> numbers;
         std::vector<int> lateness;
+        std::vector<int> counted; // the number each booth's count gave
         std::map<int, int> ratingOf; // participant -> the booth's rating
         for (int b = 0; b < booths; ++b) {
             QProcess &process = *processes[size_t(b)];
@@ -91,16 +94,22 @@ void TestParticipantRace::boothsNeverShareANumber()
             QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
                 qPrintable(QStringLiteral("run %1, booth %2: %3").arg(round).arg(b + 1).arg(errors)));
             const QStringList out = QString::fromUtf8(process.readAllStandardOutput()).split(' ');
-            QCOMPARE(out.size(), 2);
+            QCOMPARE(out.size(), 3);
             const int participant = out.at(0).toInt();
             QVERIFY2(numbers.insert(participant).second,
                 qPrintable(QStringLiteral("run %1: participant %2 given twice").arg(round).arg(participant)));
             ratingOf[participant] = 10 * (b + 1);
-            lateness.push_back(out.at(1).trimmed().toInt());
+            lateness.push_back(out.at(1).toInt());
+            counted.push_back(out.at(2).trimmed().toInt());
         }
         totalMs += QDateTime::currentMSecsSinceEpoch() - startMs;
-        startSpreadMax = std::max(startSpreadMax,
-            *std::max_element(lateness.begin(), lateness.end()) - *std::min_element(lateness.begin(), lateness.end()));
+        const int spread
+            = *std::max_element(lateness.begin(), lateness.end()) - *std::min_element(lateness.begin(), lateness.end());
+        startSpreadMax = std::max(startSpreadMax, spread);
+        if (spread == 0)
+            ++sameMillisecond;
+        if (std::set<int>(counted.begin(), counted.end()).size() < counted.size())
+            ++contended;
         // The first booth to count sees only the earlier results, so the numbers begin right
         // after them. A booth that counts later sees the others' per-test files too and starts
         // higher, as a lone booth does after an interrupted session: a gap, never a clash.
@@ -125,9 +134,10 @@ void TestParticipantRace::boothsNeverShareANumber()
         }
         QCOMPARE(workspace.listFiles(QString(), QStringLiteral("*.csv")).size(), resultsBefore + booths);
     }
-    qInfo("%d booths, %d runs: no number shared, every result file complete; starts within %d ms of each "
-          "other at most; %d runs with a gap in the numbers; %.0f ms per run on average",
-        booths, rounds, startSpreadMax, runsWithGaps, double(totalMs) / rounds);
+    qInfo("%d booths, %d runs: no number shared, every result file complete; all started in the same "
+          "millisecond in %d runs (within %d ms at most); two booths counted the same number in %d runs; "
+          "%d runs with a gap in the numbers; %.0f ms per run on average",
+        booths, rounds, sameMillisecond, startSpreadMax, contended, runsWithGaps, double(totalMs) / rounds);
 }
 
 QTEST_GUILESS_MAIN(TestParticipantRace)
