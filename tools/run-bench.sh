@@ -21,6 +21,8 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 targets=(
   "start-up to main window shown|100"
   "opening a test, six 10 s|30"
+  "importing 20 stations|2000"
+  "reading the study with 20 stations|1000"
   "screening, comparisons and box plots with letters|300"
   "check of 36 recordings, 2 processors|1000"
 )

@@ -19,7 +19,7 @@
 Application::Application(Services &services)
     : m_windows(createWindows(services))
     , m_session(std::make_unique<SessionFlow>(services.workspace, services.session, services.messages, services.sound,
-          services.clock, m_testDataReadiness, *m_windows->questionnaireForm, *m_windows->testList,
+          services.clock, services.outputInfo, services.thisProcess, m_testDataReadiness, *m_windows->questionnaireForm, *m_windows->testList,
           *m_windows->ratingScreen, *m_windows->resultsViewer, *m_windows->questionnaireCharts))
     , m_preparation(std::make_unique<PreparationFlow>(services.workspace, services.messages, services.clock,
           m_testDataReadiness, *m_windows->mainWindow, *m_windows->preparationWindow, *m_windows->orderReview))
@@ -28,7 +28,7 @@ Application::Application(Services &services)
     , m_backup(std::make_unique<BackupFlow>(
           services.workspace, services.messages, services.clock, *m_windows->backupWindow, *m_questionnaires))
     , m_studySummary(std::make_unique<StudySummaryFlow>(services.workspace.root(), services.messages,
-                                                        *m_windows->studySummaryWindow))
+                                                        services.clock, *m_windows->studySummaryWindow))
     , m_recordingCheck(std::make_unique<RecordingCheckFlow>(services.workspace.root(), services.messages,
           services.clock, services.calibration, std::make_shared<LoudnessMeter>(), *m_windows->recordingCheckWindow))
 {

@@ -3,6 +3,7 @@
 #include "app/testdatareadiness.h"
 #include "core/preparation/ordergeneration.h"
 #include "core/preparation/samplepreparation.h"
+#include "core/preparation/studychange.h"
 #include "core/workspace/workspace.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -89,6 +90,8 @@ void PreparationFlow::prepare(const QString &countText, const QVector<SetAssignm
         return;
     }
 
+    if (!studyChangeAccepted(count.count, true))
+        return;
     const PreparationOutcome outcome
         = prepareSamples(m_workspace, assignment, count.count, m_clock.tickMs(), m_rename);
     if (const Status stopped = outcome.status(); !stopped) {
@@ -149,6 +152,8 @@ void PreparationFlow::regenerate(const QString &countText)
         showProblem(m_messages, count.status());
         return;
     }
+    if (!studyChangeAccepted(count.count, false))
+        return;
     const QVector<PresentationOrder> orders = generateOrders(count.count, m_clock.tickMs());
     const Status written = writeOrderFile(m_workspace, orders);
     if (!written) {
@@ -158,6 +163,15 @@ void PreparationFlow::regenerate(const QString &countText)
     }
     m_orderReview.showOrders(orders);
     m_mainWindow.showCountText(QString::number(count.count));
+}
+
+bool PreparationFlow::studyChangeAccepted(int count, bool preparation)
+{
+    const StudyResults results = currentStudyResults(m_workspace);
+    if (results.listeners == 0)
+        return true;
+    // "Ne" is the default answer: a stray Enter changes nothing.
+    return m_messages.ask(studyChangeQuestion(results, count, preparation), QStringLiteral("Ano"), QStringLiteral("Ne"));
 }
 
 void PreparationFlow::confirmOrders()

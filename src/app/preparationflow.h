@@ -29,12 +29,14 @@ public:
     // the six set folders and the window opens modally.
     void open();
     // "Připravit vzorky a data" with the count typed and the assignment in the grid: checks the
-    // count, prepares, and shows the new orders for review.
+    // count, asks first when listeners of the current study have results (see studychange.h;
+    // "Ne" leaves everything as it is), prepares, and shows the new orders for review.
     void prepare(const QString &countText, const QVector<SetAssignment> &assignment);
     // "Aktuální data": the stored orders in the review.
     void showCurrentOrders();
-    // "Generovat znovu" in the review: new orders for the count typed there; the earlier file
-    // stays, and so does everything shown, when the new one cannot be written.
+    // "Generovat znovu" in the review: new orders for the count typed there, after the same
+    // question as a preparation when the current study has results; the earlier file stays, and
+    // so does everything shown, when the new one cannot be written or the answer is "Ne".
     void regenerate(const QString &countText);
     // "Ok" in the review: the review and the preparation window close.
     void confirmOrders();
@@ -43,6 +45,9 @@ public:
     void setRenameFunction(const RenameFunction &rename) { m_rename = rename; }
 
 private:
+    // True when nothing of the current study would be changed under its listeners, or the
+    // operator answered "Ano".
+    bool studyChangeAccepted(int count, bool preparation);
     void showSets();
     void offerToRestoreInterruptedRenames();
     void showNewOrders(const QVector<PresentationOrder> &orders, const QString &countText);

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/qtmessages.h"
 #include "platform/sound/calibrationplayer.h"
+#include "platform/sound/serveroutputinfo.h"
 #include "platform/sound/wavplayer.h"
 #include "app/services.h"
 
@@ -29,6 +30,7 @@ private:
     QtMessageService m_messages;
     WavPlayer m_sound;
     CalibrationPlayer m_calibration;
+    ServerOutputInfo m_outputInfo { &m_sound };
     SystemClock m_clock;
     Services m_services;
     std::unique_ptr<Application> m_application;

@@ -7,6 +7,8 @@
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
 #include "core/workspace/orderfile.h"
+#include "core/workspace/participantclaim.h"
+#include "core/workspace/sessionrecord.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/sound/sound.h"
@@ -18,7 +20,8 @@
 #include "ui/testlist.h"
 
 SessionFlow::SessionFlow(const Workspace &workspace, SessionState &session, MessageService &messages,
-    SoundOutput &sound, const Clock &clock, const TestDataReadiness &testData, QuestionnaireForm &questionnaire,
+    SoundOutput &sound, const Clock &clock, const SoundOutputInfo *outputInfo,
+    std::function<ClaimContext()> thisProcess, const TestDataReadiness &testData, QuestionnaireForm &questionnaire,
     TestList &testList, RatingScreen &ratingScreen, ResultsViewer &resultsViewer,
     QuestionnaireCharts &questionnaireCharts)
     : m_workspace(workspace)
@@ -26,6 +29,8 @@ SessionFlow::SessionFlow(const Workspace &workspace, SessionState &session, Mess
     , m_messages(messages)
     , m_sound(sound)
     , m_clock(clock)
+    , m_outputInfo(outputInfo)
+    , m_thisProcess(std::move(thisProcess))
     , m_testData(testData)
     , m_questionnaire(questionnaire)
     , m_testList(testList)
@@ -43,6 +48,9 @@ void SessionFlow::start()
     // A session whose completion was interrupted is offered first: its results are complete in
     // its files, and completing it is the operator's decision (it may be running at another booth).
     for (const int participant : interruptedCompletions(m_workspace)) {
+        // A session whose number is claimed is running at another booth: its booth completes it.
+        if (participantClaimIsLive(m_workspace, participant, m_thisProcess()))
+            continue;
         if (!m_messages.ask(interruptedCompletionQuestion(participant)))
             continue;
         WindowCharts charts(m_resultsViewer, m_questionnaireCharts);
@@ -56,9 +64,20 @@ void SessionFlow::start()
         return;
     }
     // The files first: when they fail, the windows stay as they are.
-    if (Status status = beginSession(m_workspace, m_session); !status) {
+    SessionStartInfo info;
+    info.claim = m_thisProcess();
+    info.startTime = m_clock.now();
+    info.output = describeOutput();
+    if (Status status = beginSession(m_workspace, m_session, info); !status) {
         showProblem(m_messages, status);
         return;
+    }
+    // The listening level is the operator's to keep: a change since the last session here is
+    // said once, before the listener begins.
+    if (const std::optional<SessionRecord> previous
+        = previousSessionRecord(m_workspace, m_session.record.host, m_session.participantNumber)) {
+        if (const QString notice = volumeChangeNotice(*previous, m_session.record); !notice.isEmpty())
+            m_messages.inform(notice);
     }
     m_ratingScreen.showSessionStart(m_session.repetitionCount);
     m_testList.resetForSession();
@@ -163,15 +182,30 @@ void SessionFlow::complete()
     // completion stopped by a file error can be run again.
     if (!allTestsDone(m_session))
         return;
+    // The record is written again with the session's end and the route the sounds took.
+    m_session.record.end = m_clock.now();
+    if (const QString route = describeOutput().route; !route.isEmpty())
+        m_session.record.output.route = route;
     WindowCharts charts(m_resultsViewer, m_questionnaireCharts);
     const Expected<SessionResults> completed = completeSession(m_workspace, m_session, charts);
     if (!completed) {
         showProblem(m_messages, completed.status());
         return;
     }
+    if (m_session.claim)
+        m_session.claim->release();
     m_resultsViewer.showTest(1);
     endSession();
     showModeless(&m_resultsViewer);
+}
+
+SoundOutputDescription SessionFlow::describeOutput() const
+{
+    if (m_outputInfo)
+        return m_outputInfo->describeOutput();
+    SoundOutputDescription none;
+    none.note = QStringLiteral("Zvukový výstup nebyl zjišťován.");
+    return none;
 }
 
 void SessionFlow::endSession()

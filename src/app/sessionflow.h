@@ -4,14 +4,17 @@
 
 #include "core/session/sessionlogic.h"
 #include "core/workspace/questionnairefiles.h"
+#include "platform/sound/outputinfo.h"
 
 #include <array>
+#include <functional>
 
 class Workspace;
 struct SessionState;
 class MessageService;
 class SoundOutput;
 class Clock;
+class SoundOutputInfo;
 struct TestDataReadiness;
 class QuestionnaireForm;
 class TestList;
@@ -23,12 +26,16 @@ class SessionFlow
 {
 public:
     // The results viewer and the questionnaire charts draw the chart images of a completion.
+    // `outputInfo` (may be null) describes the sound output for the session record.
     SessionFlow(const Workspace &workspace, SessionState &session, MessageService &messages, SoundOutput &sound,
-        const Clock &clock, const TestDataReadiness &testData, QuestionnaireForm &questionnaire, TestList &testList,
+        const Clock &clock, const SoundOutputInfo *outputInfo, std::function<ClaimContext()> thisProcess,
+        const TestDataReadiness &testData, QuestionnaireForm &questionnaire, TestList &testList,
         RatingScreen &ratingScreen, ResultsViewer &resultsViewer, QuestionnaireCharts &questionnaireCharts);
 
-    // "Test": reads the orders, fixes the participant number, creates the first per-test file and
-    // the questionnaire record, resets the session windows and shows the questionnaire. When the
+    // "Test": reads the orders, claims the participant number, creates the first per-test file,
+    // the questionnaire record and the session record (with the output's volume), tells the
+    // operator once when the volume differs from the previous session's on this machine by more
+    // than 0,5 dB, resets the session windows and shows the questionnaire. When the
     // data are not ready or a file cannot be read or created nothing changes, neither the
     // workspace nor the windows (the results of the previous listener stay in the viewer).
     void start();
@@ -58,6 +65,7 @@ public:
     void endSession();
 
 private:
+    SoundOutputDescription describeOutput() const;
     // The last repetition of `test` is stored: check mark, the next test, the success message,
     // and the list in front again.
     void testCompleted(int test);
@@ -67,6 +75,8 @@ private:
     MessageService &m_messages;
     SoundOutput &m_sound;
     const Clock &m_clock;
+    const SoundOutputInfo *m_outputInfo;
+    std::function<ClaimContext()> m_thisProcess;
     const TestDataReadiness &m_testData;
     QuestionnaireForm &m_questionnaire;
     TestList &m_testList;

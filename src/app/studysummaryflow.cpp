@@ -2,6 +2,9 @@
 
 #include "core/summary/comparisons.h"
 #include "core/summary/consistency.h"
+#include "core/summary/stationimport.h"
+#include "core/workspace/workspace.h"
+#include "platform/clock.h"
 #include "core/summary/samplestatistics.h"
 #include "core/summary/screeningtables.h"
 #include "core/summary/studyexport.h"
@@ -12,11 +15,14 @@
 #include "ui/studysummarywindow.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
-StudySummaryFlow::StudySummaryFlow(const QString &root, MessageService &messages, StudySummaryWindow &window)
+StudySummaryFlow::StudySummaryFlow(
+    const QString &root, MessageService &messages, const Clock &clock, StudySummaryWindow &window)
     : m_root(root)
     , m_messages(messages)
+    , m_clock(clock)
     , m_window(window)
 {
     connect(&m_loader, &StudyLoader::progress, &m_window, &StudySummaryWindow::showProgress);
@@ -25,6 +31,7 @@ StudySummaryFlow::StudySummaryFlow(const QString &root, MessageService &messages
     connect(&m_window, &StudySummaryWindow::exportRequested, this, &StudySummaryFlow::exportStudyFolder);
     connect(&m_window, &StudySummaryWindow::closed, &m_loader, &StudyLoader::cancel);
     connect(&m_exporter, &StudyExporter::finished, this, &StudySummaryFlow::showExportOutcome);
+    connect(&m_window, &StudySummaryWindow::stationImportRequested, this, &StudySummaryFlow::importStation);
     connect(&m_window, &StudySummaryWindow::sampleRoleChanged, this, &StudySummaryFlow::changeRole);
     connect(&m_window, &StudySummaryWindow::thresholdChanged, this, &StudySummaryFlow::changeThreshold);
     connect(&m_window, &StudySummaryWindow::withoutExcludedChanged, this, [this] {
@@ -32,6 +39,77 @@ StudySummaryFlow::StudySummaryFlow(const QString &root, MessageService &messages
             recompute();
     });
     connect(&m_window, &StudySummaryWindow::handDecisionRequested, this, &StudySummaryFlow::decideByHand);
+}
+
+StudySummaryFlow::~StudySummaryFlow()
+{
+    if (m_importTask)
+        m_importTask->cancel();
+}
+
+void StudySummaryFlow::importStation(const QString &folder)
+{
+    if (m_importTask) {
+        m_messages.inform(QStringLiteral("Výsledky jiné stanice se ještě přidávají, vyčkejte prosím."));
+        return;
+    }
+    const QString root = m_root;
+    // `this` is used only inside calls posted to this object (they run while it lives).
+    m_importTask = DetachedTask::start(this, [this, root, folder](DetachedTask &task) {
+        Expected<StationImportPlan> plan = planStationImport(Workspace(root), folder);
+        task.post([this, plan = std::move(plan)] { planned(plan); });
+    });
+}
+
+void StudySummaryFlow::planned(const Expected<StationImportPlan> &found)
+{
+    m_importTask.reset();
+    auto refuse = [this](const QString &text, bool error) {
+        error ? m_messages.error(text) : m_messages.inform(text);
+        emit stationImportFinished();
+    };
+    if (!found)
+        return refuse(found.message(), true);
+    StationImportPlan plan = found.value();
+    if (const QString foreign = foreignStudyMessage(plan); !foreign.isEmpty())
+        return refuse(foreign, true);
+    if (const QString already = alreadyImportedMessage(plan); !already.isEmpty())
+        return refuse(already, false);
+    if (!plan.withoutRecord.isEmpty()
+        && !m_messages.ask(withoutRecordQuestion(plan), QStringLiteral("Ano"), QStringLiteral("Ne"))) {
+        plan.listeners.erase(std::remove_if(plan.listeners.begin(), plan.listeners.end(),
+                                 [](const StationListener &listener) { return !listener.hasRecord; }),
+            plan.listeners.end());
+        if (plan.listeners.isEmpty())
+            return refuse(QStringLiteral("Nic nebylo přidáno."), false);
+    }
+    const QString root = m_root;
+    const QDateTime now = m_clock.now();
+    m_importTask = DetachedTask::start(this, [this, root, plan, now](DetachedTask &task) {
+        Expected<QString> folder = runStationImport(Workspace(root), plan, now, &task.cancelledFlag());
+        task.post([this, folder = std::move(folder), count = int(plan.listeners.size()), host = plan.host] {
+            imported(folder, count, host);
+        });
+    });
+}
+
+void StudySummaryFlow::imported(const Expected<QString> &folder, int listeners, const QString &host)
+{
+    m_importTask.reset();
+    if (!folder) {
+        m_messages.error(folder.message());
+        emit stationImportFinished();
+        return;
+    }
+    m_messages.inform(QStringLiteral("Výsledky %1 ze stanice „%2“ jsou přidány do složky „%3“. Souhrn je čte spolu se "
+                                     "zálohami („Včetně záloh“).")
+                          .arg(listeners == 1 ? QStringLiteral("1 posluchače") : QStringLiteral("%1 posluchačů").arg(listeners),
+                              host, folder.value()));
+    if (m_window.includesBackups())
+        read();
+    else
+        m_window.showBackupsIncluded(); // reads again through includeBackupsChanged
+    emit stationImportFinished();
 }
 
 void StudySummaryFlow::open()

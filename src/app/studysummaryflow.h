@@ -15,18 +15,31 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
+class Clock;
+class DetachedTask;
 class MessageService;
 class StudySummaryWindow;
+struct StationImportPlan;
 
 class StudySummaryFlow : public QObject
 {
     Q_OBJECT
 public:
-    StudySummaryFlow(const QString &root, MessageService &messages, StudySummaryWindow &window);
+    StudySummaryFlow(const QString &root, MessageService &messages, const Clock &clock, StudySummaryWindow &window);
+    ~StudySummaryFlow() override;
 
     // Shows the window (or brings it to the front) and reads the study anew.
     void open();
+    // "Přidat výsledky z jiné stanice" with the folder picked: off the window thread the folder is
+    // looked at (stationimport.h); another study's results and a folder imported before are
+    // refused, results without a session record need a yes ("Ne" by default); then the copy runs
+    // off the window thread, its outcome is told, and the study is read again with the backups
+    // and stations included.
+    void importStation(const QString &folder);
+    bool importRunning() const { return bool(m_importTask); }
+
     // The study last shown (empty before the first read has finished).
     const StudySummary &study() const { return m_study; }
     // The settings in force and the screening last shown.
@@ -38,6 +51,8 @@ signals:
     void studyShown();
     // An export has ended and its outcome has been shown.
     void exportFinished();
+    // An import from another booth has ended (or was refused) and its outcome has been shown.
+    void stationImportFinished();
 
 private:
     void read();
@@ -55,9 +70,13 @@ private:
     void decideByHand(int row, int decision, const QString &reason);
     // Shows the failure of a settings write and goes back to the settings on the disk.
     void settingsNotStored(const Status &status);
+    void planned(const Expected<StationImportPlan> &plan);
+    void imported(const Expected<QString> &folder, int listeners, const QString &host);
 
     QString m_root;
     MessageService &m_messages;
+    const Clock &m_clock;
+    std::shared_ptr<DetachedTask> m_importTask; // the look or the copy of an import, while it runs
     StudySummaryWindow &m_window;
     StudyLoader m_loader;
     StudyExporter m_exporter;

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,9 @@ StudySummaryWindow::StudySummaryWindow()
     m_progress->hide();
     m_exportButton = new QPushButton(QStringLiteral("Exportovat"), this);
     m_exportButton->setObjectName(QStringLiteral("Button1"));
+    m_importButton = new QPushButton(QStringLiteral("Přidat výsledky z jiné stanice"), this);
+    m_importButton->setObjectName(QStringLiteral("Button4"));
+    m_importButton->setAccessibleName(QStringLiteral("Přidat výsledky z jiné stanice"));
     m_closeButton = new QPushButton(QStringLiteral("Zavřít"), this);
     m_closeButton->setObjectName(QStringLiteral("Button2"));
 
@@ -75,6 +79,7 @@ StudySummaryWindow::StudySummaryWindow()
     top->addWidget(m_listenerCount);
     top->addWidget(m_progress, 1);
     top->addStretch();
+    top->addWidget(m_importButton);
     top->addWidget(m_exportButton);
     top->addWidget(m_closeButton);
 
@@ -251,7 +256,7 @@ StudySummaryWindow::StudySummaryWindow()
 
     // Tab goes through the controls in reading order; each page's controls follow its tab.
     QWidget *previous = m_testChoice;
-    for (QWidget *next : std::initializer_list<QWidget *>{m_includeBackups, m_withoutExcluded, m_exportButton,
+    for (QWidget *next : std::initializer_list<QWidget *>{m_includeBackups, m_withoutExcluded, m_importButton, m_exportButton,
              m_closeButton, m_roleChoices[0], m_roleChoices[1], m_roleChoices[2], m_roleChoices[3], m_roleChoices[4],
              m_threshold, m_sampleTable, static_cast<QWidget *>(m_pages->tabBar()), m_screeningTable, m_handChoice, m_handReason, m_handButton,
              m_pairTable, m_listenerTable}) {
@@ -261,7 +266,29 @@ StudySummaryWindow::StudySummaryWindow()
     showRolesOfChosenTest();
     connect(m_exportButton, &QPushButton::clicked, this, &StudySummaryWindow::exportRequested);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_importButton, &QPushButton::clicked, this, [this] {
+        // Not waited for: the dialog reports the folder when the operator has picked it.
+        auto *dialog = new QFileDialog(this, QStringLiteral("Vyberte pracovní složku jiné stanice nebo kopii jejích výsledků"));
+        dialog->setObjectName(QStringLiteral("StationFolderDialog"));
+        dialog->setAccessibleName(dialog->windowTitle());
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Hledat v:"));
+        dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Složka:"));
+        dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Zobrazit:"));
+        dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Vybrat"));
+        dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Zrušit"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QFileDialog::fileSelected, this, &StudySummaryWindow::stationImportRequested);
+        dialog->open();
+    });
     m_exportButton->setEnabled(false);
+}
+
+void StudySummaryWindow::showBackupsIncluded()
+{
+    m_includeBackups->setChecked(true);
 }
 
 void StudySummaryWindow::showReading()

@@ -56,10 +56,15 @@ public:
     int chosenTest() const;
     bool includesBackups() const;
     bool withoutExcluded() const;
+    // Ticks "Včetně záloh" (results from other booths are read with the backups); a change
+    // announces includeBackupsChanged as the user's tick does.
+    void showBackupsIncluded();
 
 signals:
     void includeBackupsChanged(bool include);
     void exportRequested();
+    // "Přidat výsledky z jiné stanice": the folder the operator picked.
+    void stationImportRequested(const QString &folder);
     void closed();
     // The operator gave `sample` (1..5) of `test` (1..6) the role 0 none, 1 hidden reference, 2 anchor.
     void sampleRoleChanged(int test, int sample, int role);
@@ -85,6 +90,7 @@ private:
     QProgressBar *m_progress;
     QLabel *m_listenerCount;
     QPushButton *m_exportButton;
+    QPushButton *m_importButton;
     QPushButton *m_closeButton;
     std::array<QChartView *, 6> m_chartViews{}; // one per test, only the chosen one visible
     QTableView *m_sampleTable;

@@ -5,8 +5,9 @@
 // every attempt the test checks:
 //  - a step that failed showed an error naming the system's reason in Czech, and a step that
 //    showed no error did not swallow a failure that mattered (only closing a rating file whose
-//    rows were all synced, or removing a per-test file once the result file holds its rows, may
-//    fail without a word);
+//    rows were all synced, removing a per-test file once the result file holds its rows, or
+//    removing the participant number's claim once the session is complete, may fail without a
+//    word);
 //  - every confirmed rating is on disk: the per-test file holds exactly the confirmed rows, and
 //    after completion the result file (wherever the backup put it) holds them all;
 //  - every file written whole holds either its old content or the complete new one.
@@ -148,8 +149,12 @@ private:
     static bool harmless(const DiskCall &call)
     {
         static const QRegularExpression perTestFile(QStringLiteral("test - [0-9]+[a-f]\\.csv$"));
-        return perTestFile.match(call.path).hasMatch()
-            && (call.operation == diskio::Operation::Close || call.operation == diskio::Operation::Unlink);
+        // A claim that stays after its session completed holds a number that the result file
+        // holds anyway; once the program ends, it is stale and taken over with a log line.
+        static const QRegularExpression claim(QStringLiteral("/\\.zabrano - [0-9]+$"));
+        return (perTestFile.match(call.path).hasMatch()
+                   && (call.operation == diskio::Operation::Close || call.operation == diskio::Operation::Unlink))
+            || (claim.match(call.path).hasMatch() && call.operation == diskio::Operation::Unlink);
     }
 
     QString walk()

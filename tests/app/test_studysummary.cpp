@@ -4,6 +4,7 @@
 #include "app/studysummaryflow.h"
 #include "core/summary/sampleroles.h"
 #include "core/summary/studyexport.h"
+#include "core/workspace/sessionrecord.h"
 #include "core/workspace/workspace.h"
 #include "diskfaults.h"
 #include "fakeservices.h"
@@ -17,6 +18,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@ private slots:
     void backupsOnRequest();
     void exportWritesFolder();
     void windowThreadNeverBlocked();
+    void stationsAddedThroughTheWindow();
     void rolesAndThresholdFromTheWindow_data();
     void rolesAndThresholdFromTheWindow();
     void handDecisionSurvivesRestart();
@@ -93,8 +96,9 @@ struct SummaryFixture
 {
     TempWorkspace ws;
     FakeMessages messages;
+    FakeClock clock;
     StudySummaryWindow window;
-    StudySummaryFlow flow{ws.root(), messages, window};
+    StudySummaryFlow flow{ws.root(), messages, clock, window};
 
     bool openAndWait()
     {
@@ -117,13 +121,14 @@ struct SummaryFixture
 struct Restarted
 {
     explicit Restarted(const QString &root)
-        : flow(root, messages, window)
+        : flow(root, messages, clock, window)
     {
         QSignalSpy shown(&flow, &StudySummaryFlow::studyShown);
         flow.open();
         opened = shown.wait(60000);
     }
     FakeMessages messages;
+    FakeClock clock;
     StudySummaryWindow window;
     StudySummaryFlow flow;
     bool opened = false;
@@ -439,7 +444,7 @@ void TestStudySummary::newControlsByKeyboardAndNamed()
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     control<QComboBox>(f.window, QStringLiteral("ComboBox1"))->setFocus();
     // Tab runs through every control in reading order, the pages' controls after their tab.
-    const QStringList ring{"ComboBox1", "CheckBox1", "CheckBox2", "Button1", "Button2", "ComboBox2", "ComboBox3",
+    const QStringList ring{"ComboBox1", "CheckBox1", "CheckBox2", "Button4", "Button1", "Button2", "ComboBox2", "ComboBox3",
         "ComboBox4", "ComboBox5", "ComboBox6", "SpinEdit1", "StringGrid1", "PageControl1", "StringGrid3", "ComboBox7",
         "Edit1", "Button3"};
     QStringList walked;
@@ -455,7 +460,7 @@ void TestStudySummary::newControlsByKeyboardAndNamed()
     // Every new control has a Czech name a screen reader reads (a combo box's name reaches
     // a reader on Linux through its label's relation, its text is its value).
     for (const char *name : {"CheckBox2", "ComboBox2", "ComboBox6", "SpinEdit1", "PageControl1", "StringGrid3",
-             "ComboBox7", "Edit1", "Button3", "StringGrid4"}) {
+             "ComboBox7", "Edit1", "Button3", "StringGrid4", "Button4"}) {
         QWidget *w = control<QWidget>(f.window, QString::fromLatin1(name));
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
         QVERIFY2(a && !a->text(QAccessible::Name).isEmpty(), name);
@@ -519,4 +524,99 @@ void TestStudySummary::settingNotStoredIsNotShown()
 }
 
 QTEST_MAIN(TestStudySummary)
+// Six sets and an order file with the same bytes at every booth.
+static void makeStudy(const TempWorkspace &ws)
+{
+    for (int test = 1; test <= 6; ++test) {
+        ws.write(names::reference(test), "ref" + QByteArray::number(test));
+        for (int s = 1; s <= 5; ++s)
+            ws.write(names::sample(test, QString::number(s)), "s" + QByteArray::number(10 * test + s));
+    }
+    ws.write(names::orderFile(), "opakovani testu:\r\n2\r\n");
+}
+
+static void boothListener(const TempWorkspace &ws, int participant, const QString &fingerprint)
+{
+    ws.writeLines(resultName(participant), resultLines(2, ratingsOf(participant)));
+    if (fingerprint.isEmpty())
+        return;
+    SessionRecord record;
+    record.participant = participant;
+    record.host = QStringLiteral("booth2");
+    record.start = QDateTime(QDate(2016, 3, 6), QTime(9, participant));
+    record.output.route = QStringLiteral("PipeWire");
+    record.fingerprint = fingerprint;
+    ws.write(names::sessionRecord(participant), sessionRecordBytes(record));
+}
+
+// Picks `folder` in the dialog that "Přidat výsledky z jiné stanice" opens, and waits for the end.
+static bool pickStation(SummaryFixture &f, const QString &folder)
+{
+    QSignalSpy finished(&f.flow, &StudySummaryFlow::stationImportFinished);
+    control<QPushButton>(&f.window, "Button4")->click();
+    QFileDialog *dialog = nullptr; // the one open now (a closed one may wait for its deletion)
+    for (QFileDialog *candidate : f.window.findChildren<QFileDialog *>(QStringLiteral("StationFolderDialog"))) {
+        if (candidate->isVisible())
+            dialog = candidate;
+    }
+    if (!dialog)
+        return false;
+    emit dialog->fileSelected(folder);
+    dialog->close();
+    return finished.wait(60000);
+}
+
+void TestStudySummary::stationsAddedThroughTheWindow()
+{
+    SummaryFixture f;
+    makeStudy(f.ws);
+    const QString fingerprint = studyFingerprint(Workspace(f.ws.root()))->hex;
+    f.ws.writeLines(resultName(1), resultLines(2, ratingsOf(3)));
+    TempWorkspace other;
+    makeStudy(other);
+    boothListener(other, 1, fingerprint);
+    boothListener(other, 2, QString()); // an older program's result: asked about
+    QVERIFY(f.openAndWait());
+    QPushButton *add = control<QPushButton>(&f.window, "Button4");
+    QCOMPARE(add->text(), QStringLiteral("Přidat výsledky z jiné stanice"));
+    QCOMPARE(add->accessibleName(), QStringLiteral("Přidat výsledky z jiné stanice"));
+    QVERIFY(add->focusPolicy() & Qt::TabFocus);
+
+    f.messages.answer = false; // "Ne" to the results without a record
+    QSignalSpy shown(&f.flow, &StudySummaryFlow::studyShown);
+    QVERIFY(pickStation(f, other.root()));
+    QCOMPARE(f.messages.asked.size(), 1);
+    QVERIFY(f.messages.asked.first().contains(resultName(2)));
+    QVERIFY(f.messages.errors.isEmpty());
+    const QString station = QStringLiteral("stanice_booth2_07.03.2016 14-05");
+    QVERIFY2(f.messages.informed.last().contains(station), qPrintable(f.messages.informed.last()));
+    QVERIFY(shown.wait(60000)); // read again, with the stations
+    QVERIFY(control<QCheckBox>(&f.window, "CheckBox1")->isChecked());
+    QTableView *listeners = control<QTableView>(&f.window, "StringGrid2");
+    QStringList rows;
+    for (int row = 0; row < listeners->model()->rowCount(); ++row)
+        rows << cell(listeners, row, 0) + " " + cell(listeners, row, 14) + " " + cell(listeners, row, 15);
+    rows.sort();
+    QCOMPARE(rows, (QStringList { "1  ", station + " / 1 PipeWire " + fingerprint.left(8) }));
+
+    // The same folder again: listener 1 is not brought twice; listener 2, declined before, is
+    // asked about again, and "Ne" adds nothing.
+    f.messages.clear();
+    QVERIFY(pickStation(f, other.root()));
+    QCOMPARE(f.messages.asked.size(), 1);
+    QCOMPARE(f.messages.informed, QStringList { "Nic nebylo přidáno." });
+    QCOMPARE(QDir(f.ws.root()).entryList({ "stanice_*" }, QDir::Dirs).size(), 1);
+    // "Ano" brings listener 2 alone; a third time everything is there already.
+    f.messages.clear();
+    f.messages.answer = true;
+    QVERIFY(pickStation(f, other.root()));
+    QVERIFY(f.messages.informed.first().contains(station + " (2)"));
+    QCOMPARE(QDir(f.ws.path(station + " (2)")).entryList({ "*.csv" }, QDir::Files), QStringList { resultName(2) });
+    f.messages.clear();
+    QVERIFY(pickStation(f, other.root()));
+    QVERIFY2(f.messages.informed.size() == 1 && f.messages.informed.first().contains("už v pracovní složce jsou"),
+        qPrintable(f.messages.all.join('|')));
+    QCOMPARE(QDir(f.ws.root()).entryList({ "stanice_*" }, QDir::Dirs).size(), 2);
+}
+
 #include "test_studysummary.moc"

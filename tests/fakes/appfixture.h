@@ -25,6 +25,7 @@ struct AppFixture
     FakeSound sound;
     FakeClock clock;
     FakeCalibration calibration;
+    FakeOutputInfo outputInfo;
     std::unique_ptr<Services> services;
     std::unique_ptr<Application> application;
     Windows *forms = nullptr;
@@ -33,7 +34,8 @@ struct AppFixture
     Windows &start()
     {
         workspace = std::make_unique<Workspace>(ws.root());
-        services = std::make_unique<Services>(Services{*workspace, session, messages, sound, clock, calibration});
+        services = std::make_unique<Services>(Services { *workspace, session, messages, sound, clock, calibration,
+            &outputInfo, [] { return fixedProcess(); } });
         application = std::make_unique<Application>(*services);
         forms = &application->windows();
         return *forms;

@@ -4,7 +4,9 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/sound/calibration.h"
+#include "platform/sound/outputinfo.h"
 #include "platform/sound/sound.h"
+#include "core/workspace/participantclaim.h"
 #include "core/workspace/questionnairefiles.h"
 #include "core/workspace/textio.h"
 
@@ -58,6 +60,34 @@ public:
     void stopCalibration() override { requests << QStringLiteral("stop"); }
     QStringList requests;
 };
+
+// The sound output as a test sets it; counts the questions.
+class FakeOutputInfo : public SoundOutputInfo
+{
+public:
+    SoundOutputDescription describeOutput() const override
+    {
+        ++asked;
+        return description;
+    }
+    SoundOutputDescription description = [] {
+        SoundOutputDescription d;
+        d.route = QStringLiteral("PulseAudio");
+        d.sink = QStringLiteral("test");
+        d.sampleRate = 44100;
+        d.volumeDb = -6.0;
+        return d;
+    }();
+    mutable int asked = 0;
+};
+
+// A fixed machine and process for claims and session records, so that files are the same on
+// every machine and run; the process "runs" while `running` is true.
+inline ClaimContext fixedProcess(const QString &host = QStringLiteral("stanice1"), qint64 pid = 4242)
+{
+    return { host, pid, QDateTime(QDate(2016, 3, 7), QTime(13, 5), Qt::UTC),
+        [pid](qint64 asked) { return asked == pid; } };
+}
 
 class FakeClock : public Clock
 {

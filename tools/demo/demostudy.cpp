@@ -155,8 +155,17 @@ Status runSession(const Workspace &workspace, ChartImages &charts, Random &rando
     const SetRatings &expected, const SetCopies &copies, int number)
 {
     SessionState state;
-    if (Status started = beginSession(workspace, state); !started)
+    // A fixed machine, time and output, so that every demo workspace is the same.
+    SessionStartInfo info;
+    info.claim = { QStringLiteral("demo"), 1, kBackupTime.toUTC(), [](qint64) { return true; } };
+    info.startTime = kBackupTime.addSecs(-3600 + 60 * number);
+    info.output.route = QStringLiteral("PulseAudio");
+    info.output.sink = QStringLiteral("simulace");
+    info.output.sampleRate = 48000;
+    info.output.volumeDb = -10.0;
+    if (Status started = beginSession(workspace, state, info); !started)
         return started;
+    state.record.end = info.startTime.addSecs(55 * 60 / 12);
     if (state.participantNumber != number) {
         return Status::failure(QStringLiteral("Posluchač %1 dostal číslo účastníka %2: pracovní složka už obsahuje "
                                               "soubory jiných sezení.")

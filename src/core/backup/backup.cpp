@@ -1,6 +1,7 @@
 #include "core/backup/backup.h"
 
 #include "core/questionnaire/statistics.h"
+#include "core/workspace/participantclaim.h"
 #include "core/workspace/textio.h"
 #include "core/workspace/workspace.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 #include <map>
 
 QString noBackupDataMessage()
@@ -38,6 +40,13 @@ const QRegularExpression &chartPattern()
     return pattern;
 }
 
+// The session record beside a result file: "test - 3.json".
+const QRegularExpression &sessionRecordPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^test - %1\\.json$").arg(kNumber));
+    return pattern;
+}
+
 // A per-test file of a session that has not ended: "test - 3a.csv".
 const QRegularExpression &perTestPattern()
 {
@@ -63,6 +72,7 @@ QStringList entriesOf(const Workspace &workspace, const QString &folder)
 struct ParticipantFiles
 {
     QString result;
+    QString sessionRecord;
     QString charts[6];
     QStringList abandoned;
     QString record;
@@ -106,6 +116,8 @@ static std::map<quint64, ParticipantFiles> participantFiles(const Workspace &wor
     for (const QString &name : entriesOf(workspace, QString())) {
         if (const QRegularExpressionMatch m = resultPattern().match(name); m.hasMatch())
             participants[key(m.captured(1))].result = name;
+        else if (const QRegularExpressionMatch j = sessionRecordPattern().match(name); j.hasMatch())
+            participants[key(j.captured(1))].sessionRecord = name;
         else if (const QRegularExpressionMatch c = chartPattern().match(name); c.hasMatch())
             participants[key(c.captured(1))].charts[c.captured(2).toInt() - 1] = name;
         else if (const QRegularExpressionMatch a = abandonedPattern().match(name); a.hasMatch())
@@ -134,11 +146,16 @@ QVector<BackupItem> planBackup(const Workspace &workspace)
 {
     QVector<BackupItem> items;
     for (const auto &[number, files] : participantFiles(workspace)) {
-        Q_UNUSED(number);
         if (files.unfinished())
             continue;
         if (!files.result.isEmpty())
             items.append({ files.result });
+        // A record without a result file belongs to a session that was killed before its first
+        // test was done, or to one that is only starting (at another booth): it stays while the
+        // number is claimed.
+        if (!files.sessionRecord.isEmpty() && (!files.result.isEmpty() || !participantClaimIsLive(workspace,
+                                                   int(qMin<quint64>(number, INT_MAX)), ClaimContext::thisProcess())))
+            items.append({ files.sessionRecord });
         for (const QString &chart : files.charts) {
             if (!chart.isEmpty())
                 items.append({ chart });

@@ -31,7 +31,7 @@ struct BackupItem
 };
 
 // What a backup moves, in this order: for every participant number n in ascending order the
-// result file "test - n.csv", its chart images "test - n_1.png" … "test - n_6.png", its kept
+// result file "test - n.csv", its session record "test - n.json", its chart images "test - n_1.png" … "test - n_6.png", its kept
 // abandoned attempts "test - n<letter> - přerušeno k.txt" (by name) and the record
 // "dotazniky/dotaznik - n.txt"; then "dotazniky/dotazniky.csv", "pohlavi.png",
 // "vekove_rozlozeni.png" and "zkusenosti.png". Only entries that exist are listed. Names match

@@ -42,13 +42,25 @@ Expected<SessionResults> completeSession(const Workspace &workspace, const Sessi
     // The ratings exist only in the per-test files until the result file is safely on disk.
     const QString resultPath = workspace.path(names::resultFile(participant));
     const QByteArray bytes = encodeLines(resultFileLines(tables, session.answers, session.orderList, repetitions));
-    if (Status written = writeWholeFileBytes(resultPath, bytes); !written)
-        return written;
+    // Created exclusively: a result file of this number is never replaced. One that holds exactly
+    // these bytes already is this session's own, left by a completion that failed after writing
+    // it (its folder's sync, say): it is taken as written.
+    if (!fileHolds(resultPath, bytes)) {
+        if (Status written = createWholeFileBytes(resultPath, bytes); !written)
+            return written;
+    }
     // The per-test files go only when the result file is seen on disk, whole, with every byte.
     if (!fileHolds(resultPath, bytes)) {
         return Status::failure(cannotWriteMessage(resultPath,
             QStringLiteral("Zapsaný soubor se při kontrole neshoduje s výsledky. Hodnocení zůstávají v souborech "
                            "jednotlivých testů.")));
+    }
+    // The session record again, whole, with the end of the session, before the per-test files go.
+    if (session.record.participant == participant) {
+        if (Status written = writeWholeFileBytes(workspace.path(names::sessionRecord(participant)),
+                sessionRecordBytes(session.record));
+            !written)
+            return written;
     }
     for (int test = 1; test <= 6; ++test)
         removeFile(workspace.path(names::perTestFile(participant, test))); // a failure leaves it, silently

@@ -2,6 +2,8 @@
 
 #include "core/workspace/numbers.h"
 #include "core/workspace/orderfile.h"
+#include "core/workspace/participantclaim.h"
+#include "core/workspace/sessionrecord.h"
 #include "core/workspace/ratingfile.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/textio.h"
@@ -12,12 +14,20 @@
 #include <QImageReader>
 #include <algorithm>
 
-// Creates a per-test rating file. If the creation failed after the file appeared on disk (the
-// header could not be written), the file is removed again: it is ours, and a half file must not
-// stay behind. A name that could not be opened at all is not touched.
+// Creates a per-test rating file, exclusively. A file of that name holding exactly the header is
+// this session's own, left by an earlier attempt (a test started again, a last confirmation that
+// failed after the next test's file was made): the number is claimed by this session, so it is
+// made anew. Anything else of that name stops with the clash message and stays as it is.
+// If the creation failed after the file appeared on disk (the header could not be written), the
+// file is removed again: it is ours, and a half file must not stay behind.
 static Status createRatingFile(RatingFileWriter &writer, const QString &path)
 {
-    const Status status = writer.create(path);
+    Status status = writer.create(path);
+    if (!status && writer.alreadyExisted() && fileHolds(path, encodeLines({ ratingFileHeader() }))) {
+        if (const QString reason = removeFile(path); !reason.isEmpty())
+            return Status::failure(cannotCreateMessage(path, reason));
+        status = writer.create(path);
+    }
     if (!status && writer.isOpen()) {
         writer.close();
         removeFile(path); // the creation's failure is what the user hears of
@@ -49,7 +59,7 @@ static Status keepAbandonedAttempt(const Workspace &workspace, int participant, 
     }
 }
 
-Status beginSession(const Workspace &workspace, SessionState &state)
+Status beginSession(const Workspace &workspace, SessionState &state, const SessionStartInfo &info)
 {
     Expected<OrderData> orders = readOrderFile(workspace.path(names::orderFile()), workspace.root());
     if (!orders)
@@ -66,7 +76,22 @@ Status beginSession(const Workspace &workspace, SessionState &state)
     if (Status blocks = checkOrderBlocks(orders.value(), workspace.path(names::orderFile())); !blocks)
         return blocks;
 
-    const int participant = workspace.nextParticipantNumber();
+    // The questionnaire folder is checked, and made, before the number is claimed: the claim lies
+    // in it.
+    const QString folder = QLatin1String(names::questionnaireFolder());
+    if (Status usable = workspace.writableFolder(folder, Workspace::FolderUse::Check); !usable)
+        return usable;
+    if (Status created = workspace.writableFolder(folder, Workspace::FolderUse::Create); !created)
+        return created;
+
+    // The previous session (left unfinished, or completed) lets go of its number first.
+    if (state.claim)
+        state.claim->release();
+    Expected<std::unique_ptr<ParticipantClaim>> claimed = ParticipantClaim::claimNext(workspace, info.claim);
+    if (!claimed)
+        return claimed.status();
+    std::unique_ptr<ParticipantClaim> claim = std::move(claimed.value());
+    const int participant = claim->participant();
     // A dangling link counts as no file for the number, but the program never writes through a
     // link: the session could run to its end and then never be completed. Refuse it now.
     for (const QString &name : names::sessionFiles(participant)) {
@@ -78,33 +103,54 @@ Status beginSession(const Workspace &workspace, SessionState &state)
                                        .arg(path, QString::number(participant)));
         }
     }
-    // The questionnaire folder is checked before the first file of the session is created.
-    const QString folder = QLatin1String(names::questionnaireFolder());
-    if (Status usable = workspace.writableFolder(folder, Workspace::FolderUse::Check); !usable)
-        return usable;
+
+    SessionRecord sessionRecord;
+    sessionRecord.participant = participant;
+    sessionRecord.programVersion = programVersion();
+    sessionRecord.host = info.claim.host;
+    sessionRecord.start = info.startTime.isValid() ? info.startTime : QDateTime::currentDateTime();
+    sessionRecord.output = info.output;
+    sessionRecord.repetitions = orders->repetitionCount;
+    if (const Expected<StudyFingerprint> fingerprint = studyFingerprint(workspace); fingerprint) {
+        sessionRecord.fingerprint = fingerprint->hex;
+        sessionRecord.sampleRoles = fingerprint->sampleRoles;
+    } else {
+        sessionRecord.fingerprintNote = fingerprint.message();
+    }
 
     auto ratingFile = std::make_unique<RatingFileWriter>();
     const QString ratingPath = workspace.path(names::perTestFile(participant, 1));
-    if (Status status = createRatingFile(*ratingFile, ratingPath); !status)
+    if (Status status = ratingFile->create(ratingPath); !status) {
+        if (ratingFile->isOpen()) {
+            ratingFile->close();
+            removeFile(ratingPath); // a half file of ours; the failure is what the user hears of
+        }
         return status;
-    // From here on a failure takes the new rating file away again.
-    auto undoRatingFile = [&] {
+    }
+    // From here on a failure takes the files of this start away again. Each was created
+    // exclusively, so each is this session's own.
+    QStringList created { ratingPath };
+    auto undo = [&] {
         ratingFile->close();
-        removeFile(ratingPath); // the failure that led here is what the user hears of
+        for (const QString &path : created)
+            removeFile(path); // the failure that led here is what the user hears of
     };
 
-    if (Status created = workspace.writableFolder(folder, Workspace::FolderUse::Create); !created) {
-        undoRatingFile();
-        return created;
-    }
-
     const QString record = names::questionnaireRecord(participant);
-    if (Status status = writeWholeFile(workspace.path(record), {}); !status) {
-        undoRatingFile();
-        // The participant's number was free, so the record is this session's own: a write that
-        // failed only after its rename (the folder's sync) must not leave it to claim the number.
-        if (QFileInfo(workspace.path(record)).isFile())
+    if (Status status = createWholeFileBytes(workspace.path(record), {}); !status) {
+        // A write that failed only after its rename (the folder's sync) must not leave the record.
+        if (status.message() != existingFileMessage(workspace.path(record)) && QFileInfo(workspace.path(record)).isFile())
             removeFile(workspace.path(record));
+        undo();
+        return status;
+    }
+    created << workspace.path(record);
+
+    const QString recordPath = workspace.path(names::sessionRecord(participant));
+    if (Status status = createWholeFileBytes(recordPath, sessionRecordBytes(sessionRecord)); !status) {
+        if (status.message() != existingFileMessage(recordPath) && QFileInfo(recordPath).isFile())
+            removeFile(recordPath);
+        undo();
         return status;
     }
 
@@ -117,6 +163,8 @@ Status beginSession(const Workspace &workspace, SessionState &state)
     state.testRatingFile = std::move(ratingFile);
     state.questionnaireRecord = record;
     state.answers = QuestionnaireAnswers();
+    state.claim = std::move(claim);
+    state.record = sessionRecord;
     return Status::success();
 }
 

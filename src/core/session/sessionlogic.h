@@ -3,7 +3,9 @@
 // starting a test, confirming a repetition. The windows read their controls, call these and
 // show the outcome; a failure carries a Czech message that names the file.
 
+#include "core/workspace/participantclaim.h"
 #include "core/workspace/result.h"
+#include "platform/sound/outputinfo.h"
 
 #include <QImage>
 #include <QString>
@@ -15,13 +17,24 @@ class Workspace;
 struct QuestionnaireAnswers;
 struct SessionState;
 
-// Starts a new session: reads the presentation orders (count 1..2000), fixes the participant
-// number, creates the questionnaire folder if it is missing, creates the per-test rating file of
-// test 1 with its header (held open in the state) and the empty questionnaire record.
+// What a session start records besides the workspace's own files.
+struct SessionStartInfo
+{
+    ClaimContext claim = ClaimContext::thisProcess();
+    QDateTime startTime; // local time; invalid: now
+    SoundOutputDescription output; // as the sound platform tells it at the start
+};
+
+// Starts a new session: reads the presentation orders (count 1..2000), creates the questionnaire
+// folder if it is missing, claims the participant number (participantclaim.h), creates the
+// per-test rating file of test 1 with its header (held open in the state), the empty
+// questionnaire record and the session record (with the study's fingerprint). Every file is
+// created exclusively: a name that exists already stops the start with a message and is left
+// as it was. A previous session's claim in `state` is released first (that session was left).
 // On success `state` holds the new session: repetition 1, no test done, answers cleared.
-// On failure `state` is left exactly as it was and every file this call created is removed
-// again, so a later start meets the same workspace (and the same participant number).
-Status beginSession(const Workspace &workspace, SessionState &state);
+// On failure `state` is left as it was (but for the released claim) and every file this call
+// created is removed again, so a later start meets the same workspace (and the same number).
+Status beginSession(const Workspace &workspace, SessionState &state, const SessionStartInfo &info = {});
 
 // Starts test `test` (1..6): current test, set folder, repetition 1, and a fresh per-test file
 // with its header only. A test started again after its screen was closed early begins afresh

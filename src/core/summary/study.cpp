@@ -4,6 +4,7 @@
 #include "core/workspace/filereader.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/orderfile.h"
+#include "core/workspace/sessionrecord.h"
 #include "core/workspace/workspace.h"
 
 #include <QCryptographicHash>
@@ -28,6 +29,7 @@ constexpr int kHighestRating = 50; // 5,0
 constexpr int kTableCells = 6;     // repetition number or title + five samples
 
 const QString kBackupPrefix = QStringLiteral("zaloha_vysledku_");
+const QString kStationPrefix = QStringLiteral("stanice_");
 
 // A piece of the file's bytes.
 struct Span
@@ -474,7 +476,8 @@ void collectBackups(const QString &root, QVector<Candidate> &candidates)
     };
     QVector<Folder> folders;
     for (const FolderEntry &entry : folderEntries(root)) {
-        if (!entry.name.startsWith(kBackupPrefix, Qt::CaseInsensitive))
+        if (!entry.name.startsWith(kBackupPrefix, Qt::CaseInsensitive)
+            && !entry.name.startsWith(kStationPrefix, Qt::CaseInsensitive))
             continue;
         const QString path = QDir(root).filePath(entry.name);
         if (!entry.validName) {
@@ -516,6 +519,16 @@ void collectBackups(const QString &root, QVector<Candidate> &candidates)
         }
         seen.emplace(*identity, folder.name);
         collectCandidates(folder.path, folder.name, candidates);
+        // Results brought from another booth keep that booth's backups as folders of their own.
+        if (folder.name.startsWith(kStationPrefix, Qt::CaseInsensitive)) {
+            for (const FolderEntry &inner : folderEntries(folder.path)) {
+                const QString innerPath = QDir(folder.path).filePath(inner.name);
+                const QFileInfo innerInfo(innerPath);
+                if (inner.validName && inner.name.startsWith(kBackupPrefix, Qt::CaseInsensitive) && innerInfo.isDir()
+                    && !innerInfo.isSymLink())
+                    collectCandidates(innerPath, names::join(folder.name, inner.name), candidates);
+            }
+        }
     }
 }
 
@@ -533,6 +546,19 @@ void rankSources(QVector<Candidate> &candidates)
         rank.insert(sources.at(i), i);
     for (Candidate &candidate : candidates)
         candidate.sourceRank = rank.value(candidate.source);
+}
+
+// The route and the fingerprint from the session record beside the result file, where one is.
+void readSessionRecordOf(const Candidate &candidate, const QString &root, ListenerData &listener)
+{
+    const QString path = QDir(QFileInfo(candidate.path).path()).filePath(names::sessionRecord(int(candidate.participant)));
+    if (!QFileInfo::exists(path))
+        return;
+    const Expected<SessionRecord> record = readSessionRecord(path, root);
+    if (!record || record->participant != candidate.participant)
+        return;
+    listener.route = record->output.route;
+    listener.fingerprint = record->fingerprint;
 }
 
 // The name as the program writes it ("test - P.csv" in lower case) before other spellings.
@@ -633,11 +659,14 @@ StudySummary readStudy(
                     if (!listener) {
                         outcome.reason = listener.message();
                     } else {
+                        readSessionRecordOf(candidate, root, listener.value());
                         outcome.listener = std::move(listener.value());
                         const QByteArray hash = QCryptographicHash::hash(bytes.value(), QCryptographicHash::Sha256);
                         if (candidate.source.isEmpty()) {
                             rootFiles[candidate.participant] = { done, hash };
-                        } else if (const auto root = rootFiles.find(candidate.participant); root != rootFiles.end()
+                        } else if (const auto root = rootFiles.find(candidate.participant);
+                                   !candidate.source.startsWith(kStationPrefix, Qt::CaseInsensitive)
+                                   && root != rootFiles.end()
                                    && root->second.second == hash && outcomes[size_t(root->second.first)].listener) {
                             // A backup that could copy a file but not delete it leaves it in the
                             // root too: the listener is counted once, in the backup.

@@ -1,6 +1,7 @@
 #pragma once
 // The study: every participant result file "test - P.csv" of the workspace root (and, on request,
-// of every backup folder "zaloha_vysledku_…") read back into the listeners' ratings, with the
+// of every backup folder "zaloha_vysledku_…", and of every folder of results brought from another
+// booth "stanice_…" with its own backup folders inside) read back into the listeners' ratings, with the
 // files that could not be read listed with a Czech reason. Reading uses no shared state and no
 // widgets, so it may run on a worker thread; the progress callback is called on that thread.
 
@@ -20,13 +21,18 @@ constexpr int kStudySamples = 5;
 // One listener's result file, read back and checked.
 struct ListenerData
 {
-    QString source; // "" for the workspace root, else the backup folder's name
+    QString source; // "" for the workspace root, else the backup or station folder's name
+                    // ("zaloha_vysledku_…", "stanice_…", "stanice_…/zaloha_vysledku_…")
     qint64 participant = 0; // P of "test - P.csv" (at most names::kMaxParticipantDigits digits)
     QString fileName; // the file, relative to the workspace root (for messages)
     QString sex; // "muz" or "zena", as the file holds it
     QString age; // the age text as typed, without the " let" the file adds
     QString experience; // "ano" or "ne"
     int repetitions = 0; // N >= 1
+    // From the session record beside the result file ("test - P.json"), where there is one:
+    // the sound route and the study fingerprint (64 hex digits). Empty without a record.
+    QString route;
+    QString fingerprint;
 
     // Ratings in tenths (10..50): index ((test - 1) * N + repetition - 1) * 5 + sample - 1.
     std::vector<quint8> ratings;
@@ -98,5 +104,5 @@ Expected<ListenerData> parseResultFile(
 // The one message that names every skipped file with its reason; "" when none was skipped.
 QString skippedFilesMessage(const QVector<SkippedFile> &skipped);
 
-// "P" for a listener of the root, "<backup folder> / P" for one of a backup folder.
+// "P" for a listener of the root, "<backup or station folder> / P" for one of another folder.
 QString listenerLabel(const ListenerData &listener);

@@ -30,12 +30,13 @@ SummaryTable listenerTable(const StudySummary &summary, const QVector<ListenerCo
     table.header << QStringLiteral("posluchač");
     for (int test = 1; test <= kStudyTests; ++test)
         table.header << QStringLiteral("test %1: SD").arg(test) << QStringLiteral("test %1: rozlišuje").arg(test);
-    table.header << QStringLiteral("testů s „ne“");
+    table.header << QStringLiteral("testů s „ne“") << QStringLiteral("zvuková cesta") << QStringLiteral("otisk studie");
     for (const ListenerConsistency &entry : consistency) {
         QStringList row{listenerLabel(summary.listeners.at(entry.listener))};
         for (const TestConsistency &test : entry.tests)
             row << decimalComma(test.pooledSd, kDecimals) << discriminationText(test.discriminates);
-        row << QString::number(entry.testsNotDiscriminated);
+        const ListenerData &listener = summary.listeners.at(entry.listener);
+        row << QString::number(entry.testsNotDiscriminated) << listener.route << listener.fingerprint.left(8);
         table.rows << row;
         table.marked << entry.standsOut();
     }

@@ -25,5 +25,6 @@ SummaryTable sampleTable(const std::array<SampleStatistics, kStudySamples> &stat
 
 // One row per listener in the order of `consistency` (see listenerConsistency): the listener's
 // label, then per test the pooled SD of the repetitions and "ano"/"ne"/"" for whether the listener
-// told the samples apart, and last the number of tests with "ne".
+// told the samples apart, the number of tests with "ne", and from the session record the sound
+// route and the study fingerprint's first 8 characters (empty without a record).
 SummaryTable listenerTable(const StudySummary &summary, const QVector<ListenerConsistency> &consistency);

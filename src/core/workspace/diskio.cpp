@@ -133,10 +133,9 @@ int makeFolder(const QString &path)
     return checked([&] { return ::mkdir(name.constData(), 0777); });
 }
 
-int syncFolder(const QString &path)
+// Runs `call` on the folder at `path` opened for reading; 0 or errno.
+template <class Call> int onFolder(const QString &path, Call call)
 {
-    if (const int fault = injected(Operation::Sync, path))
-        return fault;
     const QByteArray name = native(path.isEmpty() ? QStringLiteral(".") : path);
     int fd = -1;
     do {
@@ -144,9 +143,28 @@ int syncFolder(const QString &path)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno;
-    const int error = checked([fd] { return ::fsync(fd); });
+    const int error = checked([&] { return call(fd); });
     ::close(fd);
     return error;
+}
+
+int syncFolder(const QString &path)
+{
+    if (const int fault = injected(Operation::Sync, path))
+        return fault;
+    return onFolder(path, [](int fd) { return ::fsync(fd); });
+}
+
+int syncFileSystem(const QString &path)
+{
+    if (const int fault = injected(Operation::Sync, path))
+        return fault;
+#ifdef __linux__
+    return onFolder(path, [](int fd) { return ::syncfs(fd); });
+#else
+    ::sync();
+    return 0;
+#endif
 }
 
 } // namespace diskio

@@ -47,5 +47,9 @@ int unlink(const QString &path);
 int makeFolder(const QString &path);
 // fsync of a folder: names created, renamed or removed in it are on the disk when this returns 0.
 int syncFolder(const QString &path);
+// Everything written to the file system that holds `path` (syncfs on Linux, sync elsewhere) is
+// on the disk when this returns 0: one call instead of a sync per file, for many new files that
+// become visible together by one rename afterwards.
+int syncFileSystem(const QString &path);
 
 } // namespace diskio

@@ -18,8 +18,10 @@ QString ratingRow(int repetition, const std::array<QString, 5> &positionSamples,
 class RatingFileWriter
 {
 public:
-    // Creates (replaces) the file and writes its header.
+    // Creates the file exclusively (an existing name is never opened: alreadyExisted()) and
+    // writes its header.
     Status create(const QString &path);
+    bool alreadyExisted() const { return m_writer.alreadyExisted(); }
     // Appends one row and flushes it to disk at once. A file that is no longer where it was
     // created (deleted with the workspace) takes no row: the failure names the file.
     Status appendRow(const QString &row);

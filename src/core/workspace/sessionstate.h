@@ -2,8 +2,10 @@
 // The values shared by the windows of one listening session. One instance lives for the whole
 // run; a session start replaces its contents.
 
+#include "core/workspace/participantclaim.h"
 #include "core/workspace/questionnairefiles.h"
 #include "core/workspace/ratingfile.h"
+#include "core/workspace/sessionrecord.h"
 
 #include <QStringList>
 #include <array>
@@ -22,4 +24,10 @@ struct SessionState
     std::unique_ptr<RatingFileWriter> testRatingFile = std::make_unique<RatingFileWriter>();
     QString questionnaireRecord; // relative name of this session's questionnaire record
     QuestionnaireAnswers answers;
+    // The claim of `participantNumber`, held from the session start until the session completes
+    // or is replaced by the next one (the claim is released then).
+    std::unique_ptr<ParticipantClaim> claim;
+    // The session record as written at the start ("test - P.json"); completion writes it again
+    // with the end time and the route used.
+    SessionRecord record;
 };

@@ -96,8 +96,8 @@ QString temporaryNameFor(const QString &path)
 // temporary file is synced, closed, renamed to `path` (over an existing file only with
 // `replace`) and the folder is synced. Every result is checked. Up to the rename a failure
 // removes the temporary file and leaves `path` as it was.
-WriteFailure writeThroughTemporary(
-    const QString &path, bool replace, const std::function<QString(int fd, const QString &temporary)> &fill)
+WriteFailure writeThroughTemporary(const QString &path, bool replace,
+    const std::function<QString(int fd, const QString &temporary)> &fill, int *renameError = nullptr)
 {
     QString temporary;
     int fd = -1;
@@ -129,8 +129,11 @@ WriteFailure writeThroughTemporary(
     fd = -1;
     if (closed)
         return fail(systemErrorReason(closed));
-    if (int e = diskio::rename(temporary, path, replace))
+    if (int e = diskio::rename(temporary, path, replace)) {
+        if (renameError)
+            *renameError = e;
         return fail(systemErrorReason(e));
+    }
     if (int e = diskio::syncFolder(QFileInfo(path).absolutePath()))
         return { Stage::Write, systemErrorReason(e) };
     return {};
@@ -176,6 +179,34 @@ Status writeWholeFile(const QString &path, const QStringList &lines)
     return writeWholeFileBytes(path, encodeLines(lines));
 }
 
+QString existingFileMessage(const QString &path)
+{
+    return QStringLiteral("Soubor „%1“ už existuje; patří jinému sezení nebo jiné stanici a program ho "
+                          "nepřepíše. Nic se nezměnilo ani neztratilo.\r\n\r\nSpusťte akci znovu; program "
+                          "zvolí jiný název.")
+        .arg(path);
+}
+
+Status createWholeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    if (Status status = checkNotLink(path); !status)
+        return status;
+    if (QFileInfo::exists(path))
+        return Status::failure(existingFileMessage(path));
+    int renameError = 0;
+    const WriteFailure failure = writeThroughTemporary(path, false, [&](int fd, const QString &temporary) {
+        if (int e = diskio::writeAll(fd, temporary, bytes.constData(), bytes.size()))
+            return systemErrorReason(e);
+        return QString();
+    }, &renameError);
+    if (failure.reason.isEmpty())
+        return Status::success();
+    if (renameError == EEXIST)
+        return Status::failure(existingFileMessage(path));
+    return Status::failure(failure.stage == Stage::Create ? cannotCreateMessage(path, failure.reason)
+                                                          : cannotWriteMessage(path, failure.reason));
+}
+
 bool fileHolds(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo info(path);
@@ -214,26 +245,56 @@ Expected<QStringList> readLines(const QString &path, const LineLimits &limits, c
     return lines;
 }
 
-QString copyFileSynced(const QString &source, const QString &destination)
+// Writes every byte of the open `input` to `fd` (the file `path`); the reason of a failure, or
+// an empty text.
+static QString copyBytes(QFile &input, int fd, const QString &path)
 {
-    const QFileInfo info(source);
+    for (;;) {
+        const QByteArray chunk = input.read(1 << 20);
+        if (chunk.isEmpty()) {
+            return input.error() == QFileDevice::NoError
+                ? QString()
+                : QStringLiteral("Soubor nelze přečíst: %1").arg(fileErrorReason(input));
+        }
+        if (int e = diskio::writeAll(fd, path, chunk.constData(), chunk.size()))
+            return systemErrorReason(e);
+    }
+}
+
+// Opens the regular file `source` for a copy; the reason when it cannot be.
+static QString openCopySource(QFile &input)
+{
+    const QFileInfo info(input.fileName());
     if (!info.isFile() || info.isSymLink())
         return notRegularFileReason();
+    return input.open(QIODevice::ReadOnly) ? QString() : fileErrorReason(input);
+}
+
+QString copyFileSynced(const QString &source, const QString &destination)
+{
     QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return fileErrorReason(input);
+    if (const QString reason = openCopySource(input); !reason.isEmpty())
+        return reason;
     return writeThroughTemporary(destination, false, [&input](int fd, const QString &temporary) {
-        for (;;) {
-            const QByteArray chunk = input.read(1 << 20);
-            if (chunk.isEmpty()) {
-                return input.error() == QFileDevice::NoError
-                    ? QString()
-                    : QStringLiteral("Soubor nelze přečíst: %1").arg(fileErrorReason(input));
-            }
-            if (int e = diskio::writeAll(fd, temporary, chunk.constData(), chunk.size()))
-                return systemErrorReason(e);
-        }
+        return copyBytes(input, fd, temporary);
     }).reason;
+}
+
+QString copyFileUnsynced(const QString &source, const QString &destination)
+{
+    QFile input(source);
+    if (const QString reason = openCopySource(input); !reason.isEmpty())
+        return reason;
+    int fd = -1;
+    if (int e = diskio::openForWriting(destination, O_CREAT | O_EXCL, &fd))
+        return systemErrorReason(e);
+    QString reason = copyBytes(input, fd, destination);
+    const int closed = diskio::closeFile(fd, destination);
+    if (reason.isEmpty() && closed)
+        reason = systemErrorReason(closed);
+    if (!reason.isEmpty())
+        diskio::unlink(destination);
+    return reason;
 }
 
 QString renameFileSynced(const QString &from, const QString &to)
@@ -293,12 +354,18 @@ Status LineWriter::create(const QString &path)
     m_path = path;
     m_size = 0;
     m_fragment = false;
+    m_existed = false;
     if (Status status = checkNotLink(path); !status)
         return status;
     if (QFileInfo(path).isDir())
         return Status::failure(cannotCreateMessage(path, isFolderReason()));
-    if (int e = diskio::openForWriting(path, O_CREAT | O_TRUNC, &m_fd))
+    if (int e = diskio::openForWriting(path, O_CREAT | O_EXCL, &m_fd)) {
+        if (e == EEXIST) {
+            m_existed = true;
+            return Status::failure(existingFileMessage(path));
+        }
         return Status::failure(cannotCreateMessage(path, systemErrorReason(e)));
+    }
     // The new name must survive a power cut as well as the lines in the file.
     if (int e = diskio::syncFolder(QFileInfo(path).absolutePath()))
         return Status::failure(cannotCreateMessage(path, systemErrorReason(e)));

@@ -26,6 +26,13 @@ Status writeWholeFileBytes(const QString &path, const QByteArray &bytes);
 Status writeWholeFileInChunks(const QString &path, const std::function<bool(QByteArray &)> &nextChunk);
 // The same for lines of text, each followed by CR LF.
 Status writeWholeFile(const QString &path, const QStringList &lines);
+// Creates the new file `path` whole, as writeWholeFileBytes writes, but never over an existing
+// name: the temporary file is renamed without replacing, so of two programs creating the same
+// name at the same moment one succeeds and the other fails with the clash message (existingFile
+// Message) and leaves nothing behind. Used for every file a session creates.
+Status createWholeFileBytes(const QString &path, const QByteArray &bytes);
+// The message of a create that met an existing file of that name: nothing was overwritten.
+QString existingFileMessage(const QString &path);
 
 // True when the file at `path` is a regular file holding exactly `bytes` (a written file read
 // back before anything that depends on it is deleted).
@@ -76,6 +83,11 @@ QString renameFileSynced(const QString &from, const QString &to);
 // is synced and renamed, never over an existing name, then syncs the destination's folder. On
 // failure nothing is left at `destination`.
 QString copyFileSynced(const QString &source, const QString &destination);
+// Copies the regular file `source` to the new name `destination` (created exclusively, written
+// and closed with every result checked) without syncing it: for a temporary folder whose files
+// are all put on the disk at once (diskio::syncFileSystem) before it is renamed into place. On
+// failure nothing is left at `destination`.
+QString copyFileUnsynced(const QString &source, const QString &destination);
 // Removes the file `path` (a link itself, never its target).
 QString removeFile(const QString &path);
 // makeFolders, with the reason alone.
@@ -92,10 +104,14 @@ public:
     LineWriter &operator=(const LineWriter &) = delete;
     ~LineWriter() { close(); }
 
-    // Creates (replaces) the file, leaves it open and empty, and syncs its folder so that the
-    // name survives a power cut. A failure after the file was opened leaves it open (isOpen()),
-    // so that the caller can remove what it created.
+    // Creates the file, leaves it open and empty, and syncs its folder so that the name survives
+    // a power cut. The create is exclusive (O_EXCL): an existing file of that name is never
+    // opened, the failure is existingFileMessage and alreadyExisted() is true. A failure after
+    // the file was opened leaves it open (isOpen()), so that the caller can remove what it
+    // created.
     Status create(const QString &path);
+    // The last create() failed because the name existed.
+    bool alreadyExisted() const { return m_existed; }
     // Appends one line plus CR LF and syncs the file. Fails if the file is not open, or the write
     // or the sync fails; a failed line leaves nothing of itself in the file, so it can be written
     // again.
@@ -114,5 +130,6 @@ private:
     int m_fd = -1;
     qint64 m_size = 0; // bytes of whole, synced lines
     bool m_fragment = false; // a failed line could not be cut off yet
+    bool m_existed = false;
     QString m_path;
 };

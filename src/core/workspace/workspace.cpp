@@ -56,6 +56,11 @@ QString resultFile(int participant)
     return QStringLiteral("test - %1.csv").arg(participant);
 }
 
+QString sessionRecord(int participant)
+{
+    return QStringLiteral("test - %1.json").arg(participant);
+}
+
 QString chartImage(int participant, int test)
 {
     return QStringLiteral("test - %1_%2.png").arg(QString::number(participant), QString::number(test));
@@ -83,7 +88,7 @@ QString orderFile()
 
 QStringList sessionFiles(int participant)
 {
-    QStringList files { resultFile(participant), questionnaireRecord(participant) };
+    QStringList files { resultFile(participant), questionnaireRecord(participant), sessionRecord(participant) };
     for (int test = 1; test <= 6; ++test)
         files << perTestFile(participant, test) << chartImage(participant, test);
     return files;

@@ -21,13 +21,16 @@ QString perTestFile(int participant, int test);   // "test - Pa.csv"
 // participant number nor enters the averages.
 QString abandonedAttempt(int participant, int test, int attempt);
 QString resultFile(int participant);              // "test - P.csv"
+// "test - P.json": the record of how the session was heard (machine, program, sound route,
+// study fingerprint), beside the result file; not a ".csv", so the numbering is unchanged.
+QString sessionRecord(int participant);
 QString chartImage(int participant, int test);    // "test - P_n.png"
 QString questionnaireRecord(int participant);     // dotazniky/dotaznik - P.txt
 QString tutorialSound(const QString &name);       // zvuk_napoveda/<name>.wav
 QString backupFolder(const QDateTime &localTime); // "zaloha_vysledku_DD.MM.YYYY HH-MM"
 QString orderFile();                              // vzorky1/data
 // Every file a session of `participant` writes: the result file, the six per-test files, the
-// six chart images and the questionnaire record.
+// six chart images, the questionnaire record and the session record.
 QStringList sessionFiles(int participant);
 inline const char *questionnaireFolder() { return "dotazniky"; }
 inline const char *checkMark() { return "zatrzitko.png"; }

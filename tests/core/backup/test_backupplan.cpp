@@ -40,6 +40,13 @@ void TestBackupPlan::plan_data()
         << QStringList { "test - 4a.csv", "test - 4_1.png", "dotazniky/dotaznik - 4.txt", "test - 6b - přerušeno 1.txt",
                "dotazniky/dotaznik - 6.txt", "test - 5.csv", "test - 5c.csv", "dotazniky/dotaznik - 5.txt" }
         << QStringList { "test - 5.csv", "dotazniky/dotaznik - 5.txt" };
+    QTest::newRow("a session record goes with its result file")
+        << QStringList { "test - 7_1.png", "test - 7.json", "test - 7.csv", "test - 7.JSON" }
+        << QStringList { "test - 7.csv", "test - 7.json", "test - 7_1.png" };
+    QTest::newRow("a session at another booth keeps its claim and record; the log stays")
+        << QStringList { "test - 8a.csv", "test - 8.json", "dotazniky/.zabrano - 8", "dotazniky/dotaznik - 8.txt",
+               "dotazniky/protokol_stanic.txt", "test - 9.json", "dotazniky/.zabrano - 9", "test - 10.json" }
+        << QStringList { "test - 10.json" };
     QTest::newRow("never a per-test file or a name the program does not write") << QStringList { "test - 3a.csv",
         "test - 3f.csv", "test - 03.csv", "test - 0.csv", "test - 3_7.png", "test - 3_0.png", "test - 3.csv.bak",
         "Test - 3.csv", "test - 3.CSV", "test -3.csv", "notes.csv", "zatrzitko.png", "vzorky1/data",

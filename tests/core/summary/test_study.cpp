@@ -8,6 +8,7 @@
 #include "core/workspace/workspace.h"
 #include "studyfixture.h"
 
+#include "core/workspace/sessionrecord.h"
 #include <QtTest>
 #include <filesystem>
 #include <sys/stat.h>
@@ -31,6 +32,7 @@ private slots:
     void participantNumbersAsTheBackupTakesThem();
     void listenersSortedBySourceThenNumber();
     void progressAndCancel();
+    void stationsAndSessionRecordsReadBack();
 };
 
 void TestStudy::ratingsAndPositionsReadBack()
@@ -436,6 +438,36 @@ void TestStudy::listenersSortedBySourceThenNumber()
         order << listenerLabel(listener);
     QCOMPARE(order, (QStringList{"1", "9", "11", earlier + " / 2", earlier + " / 10", later + " / 2",
                                  later + " / 10", undated + " / 2", undated + " / 10"}));
+}
+
+void TestStudy::stationsAndSessionRecordsReadBack()
+{
+    TempWorkspace ws;
+    const QStringList lines = resultLines(1);
+    const QString station = QStringLiteral("stanice_booth2_07.03.2016 15-00");
+    const QString stationBackup = station + QStringLiteral("/zaloha_vysledku_06.03.2016 10-00");
+    ws.writeLines(resultName(1), lines);
+    ws.writeLines(station + QLatin1Char('/') + resultName(1), lines);
+    ws.writeLines(stationBackup + QLatin1Char('/') + resultName(1), lines);
+    ws.writeLines(QStringLiteral("stanice_booth3/nic.txt"), lines); // a station without results
+    SessionRecord record;
+    record.participant = 1;
+    record.start = QDateTime(QDate(2016, 3, 7), QTime(14, 0));
+    record.output.route = QStringLiteral("PipeWire");
+    record.fingerprint = QStringLiteral("0123456789abcdef").repeated(4);
+    ws.write(station + QStringLiteral("/test - 1.json"), sessionRecordBytes(record));
+    record.participant = 2; // a record of another number is not this listener's
+    ws.write(QStringLiteral("test - 1.json"), sessionRecordBytes(record));
+
+    // Without the other folders, the root alone.
+    QCOMPARE(readStudy(ws.root(), false).listeners.size(), 1);
+    const StudySummary summary = readStudy(ws.root(), true);
+    QVERIFY2(summary.skipped.isEmpty(), qPrintable(skippedFilesMessage(summary.skipped)));
+    QStringList labels;
+    for (const ListenerData &listener : summary.listeners)
+        labels << listenerLabel(listener) + QLatin1Char(' ') + listener.route + QLatin1Char(' ')
+                + listener.fingerprint.left(8);
+    QCOMPARE(labels, (QStringList { "1  ", station + " / 1 PipeWire 01234567", stationBackup + " / 1  " }));
 }
 
 void TestStudy::progressAndCancel()
