@@ -407,7 +407,7 @@ void TestStudySummary::withoutExcludedRecomputesAndExports()
     QVERIFY(screening.at(5).startsWith(",5,vyloucen,skryta_reference,2,2,1.0000,"));
     for (const QByteArray &row : f.ws.read(folder + QStringLiteral("hodnoceni.csv")).split('\n').mid(1)) {
         if (!row.isEmpty())
-            QCOMPARE(row.trimmed().endsWith(",ne"), row.startsWith(",5,"));
+            QCOMPARE(row.trimmed().endsWith(",ne,,"), row.startsWith(",5,")); // no play logs here
     }
     QVERIFY(f.ws.read(folder + QStringLiteral("srovnani.csv")).split('\n').at(1).startsWith("1,1,2,4,"));
     QVERIFY(f.ws.read(folder + QStringLiteral("friedman.csv")).split('\n').at(1).startsWith("1,4,"));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -43,6 +44,9 @@ public:
     void playWav(const QString &path) override { played << path; }
     void preload(const QStringList &paths) override { preloaded = paths; }
     void alert() override { played << QStringLiteral("<alert>"); }
+    // The length a test gives a recording (by file name, "reference.wav"); unknown otherwise.
+    qint64 durationMs(const QString &path) override { return durations.value(QFileInfo(path).fileName(), -1); }
+    QHash<QString, qint64> durations;
     QStringList played;
     QStringList preloaded;
 };

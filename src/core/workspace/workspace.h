@@ -22,6 +22,8 @@ QString perTestFile(int participant, int test);   // "test - Pa.csv"
 QString abandonedAttempt(int participant, int test, int attempt);
 QString resultFile(int participant);              // "test - P.csv"
 QString chartImage(int participant, int test);    // "test - P_n.png"
+// "test - P_prehravani.txt": what the listener played in each presentation (playlogfile.h).
+QString playLog(int participant);
 QString questionnaireRecord(int participant);     // dotazniky/dotaznik - P.txt
 QString tutorialSound(const QString &name);       // zvuk_napoveda/<name>.wav
 QString backupFolder(const QDateTime &localTime); // "zaloha_vysledku_DD.MM.YYYY HH-MM"
@@ -29,6 +31,7 @@ QString orderFile();                              // vzorky1/data
 // Every file a session of `participant` writes: the result file, the six per-test files, the
 // six chart images and the questionnaire record.
 QStringList sessionFiles(int participant);
+// (The play log of the session is listed with them.)
 inline const char *questionnaireFolder() { return "dotazniky"; }
 inline const char *checkMark() { return "zatrzitko.png"; }
 

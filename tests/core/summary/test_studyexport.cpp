@@ -74,12 +74,13 @@ void TestStudyExport::ratingsRoundTrip()
     QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
     const QVector<QStringList> records = csvRecords(bytes);
     QCOMPARE(records.size(), 1 + 6 * n * 5 + 6 * 2 * 5);
-    QCOMPARE(records[0].join(','), QStringLiteral("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut"));
+    QCOMPARE(records[0].join(','), QStringLiteral("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut,prehrani,slyseno_s"));
     QMap<QString, int> seen;
     for (int i = 1; i < records.size(); ++i) {
         const QStringList &row = records[i];
-        QCOMPARE(row.size(), 11);
+        QCOMPARE(row.size(), 13);
         QCOMPARE(row[10], QStringLiteral("ano")); // nobody screened
+        QCOMPARE(row.mid(11), (QStringList{QString(), QString()})); // no play log
         const bool fromBackup = !row[0].isEmpty();
         const int t = row[5].toInt(), r = row[6].toInt(), position = row[7].toInt(), s = row[8].toInt();
         QCOMPARE(row[0], fromBackup ? backup : QString());
