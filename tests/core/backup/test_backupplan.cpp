@@ -40,6 +40,10 @@ void TestBackupPlan::plan_data()
         << QStringList { "test - 4a.csv", "test - 4_1.png", "dotazniky/dotaznik - 4.txt", "test - 6b - přerušeno 1.txt",
                "dotazniky/dotaznik - 6.txt", "test - 5.csv", "test - 5c.csv", "dotazniky/dotaznik - 5.txt" }
         << QStringList { "test - 5.csv", "dotazniky/dotaznik - 5.txt" };
+    QTest::newRow("the play log goes last of its participant; a session not ended keeps it")
+        << QStringList { "test - 7_prehravani.txt", "test - 7.csv", "dotazniky/dotaznik - 7.txt", "test - 8a.csv",
+               "test - 8_prehravani.txt", "test - 07_prehravani.txt", "test - 7_prehravani.csv" }
+        << QStringList { "test - 7.csv", "dotazniky/dotaznik - 7.txt", "test - 7_prehravani.txt" };
     QTest::newRow("never a per-test file or a name the program does not write") << QStringList { "test - 3a.csv",
         "test - 3f.csv", "test - 03.csv", "test - 0.csv", "test - 3_7.png", "test - 3_0.png", "test - 3.csv.bak",
         "Test - 3.csv", "test - 3.CSV", "test -3.csv", "notes.csv", "zatrzitko.png", "vzorky1/data",
