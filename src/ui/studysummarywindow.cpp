@@ -125,10 +125,16 @@ StudySummaryWindow::StudySummaryWindow()
     m_mustListen->setAccessibleName(QStringLiteral("Povinný poslech"));
     m_mustListen->setAccessibleDescription(
         QStringLiteral("Další test až po přehrání všech pěti vzorků opakování"));
-    roles->addSpacing(16);
-    roles->addWidget(m_listeningAids);
-    roles->addWidget(m_mustListen);
     roles->addStretch();
+    auto *aidsTitle = new QLabel(QStringLiteral("Obrazovka hodnocení:"), this);
+    setPixelFont(aidsTitle, 13, true);
+    auto *aidsRow = new QHBoxLayout;
+    aidsRow->addWidget(aidsTitle);
+    aidsRow->addSpacing(6);
+    aidsRow->addWidget(m_listeningAids);
+    aidsRow->addSpacing(8);
+    aidsRow->addWidget(m_mustListen);
+    aidsRow->addStretch();
     for (QCheckBox *box : {m_listeningAids, m_mustListen}) {
         connect(box, &QCheckBox::clicked, this,
             [this] { emit listeningAidsChanged(m_listeningAids->isChecked(), m_mustListen->isChecked()); });
@@ -256,6 +262,7 @@ StudySummaryWindow::StudySummaryWindow()
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(roles);
+    layout->addLayout(aidsRow);
     layout->addLayout(middle, 1);
 
     connect(m_testChoice, qOverload<int>(&QComboBox::currentIndexChanged), this,
