@@ -38,6 +38,18 @@ static QPushButton *playButton(SessionApp &app, int index) // 0 the reference, 1
     return control<QPushButton>(app.rating(), QStringLiteral("Button%1").arg(index + 1));
 }
 
+// Must-listen on in studie/, the session started and test 1 on screen.
+static bool startWithMustListen(SessionApp &app)
+{
+    ListeningAidSettings settings;
+    settings.mustListen = true;
+    if (!writeListeningAidSettings(app.ws.root(), settings))
+        return false;
+    app.startAndAnswer();
+    app.testButton(1)->click();
+    return app.rating().isVisible();
+}
+
 void TestPlayLog::scriptedPressesGiveTheLog()
 {
     SessionApp app(ordersOf(3, { { 3, 5, 1, 4, 2 } }));
@@ -86,11 +98,7 @@ void TestPlayLog::mustListen()
     QFETCH(bool, enabled);
     QFETCH(QString, description);
     SessionApp app(ordersOf(2));
-    ListeningAidSettings settings;
-    settings.mustListen = true;
-    QVERIFY(writeListeningAidSettings(app.ws.root(), settings));
-    app.startAndAnswer();
-    app.testButton(1)->click();
+    QVERIFY(startWithMustListen(app));
     QPushButton *confirm = control<QPushButton>(app.rating(), "Button7");
     for (const int index : pressed)
         playButton(app, index)->click();
@@ -114,11 +122,7 @@ void TestPlayLog::mustListen()
 void TestPlayLog::mustListenOffLeavesTheButton()
 {
     SessionApp app(ordersOf(1));
-    ListeningAidSettings settings;
-    settings.mustListen = true;
-    QVERIFY(writeListeningAidSettings(app.ws.root(), settings));
-    app.startAndAnswer();
-    app.testButton(1)->click();
+    QVERIFY(startWithMustListen(app));
     QPushButton *confirm = control<QPushButton>(app.rating(), "Button7");
     QVERIFY(!confirm->isEnabled());
     for (int k = 1; k <= 5; ++k)
