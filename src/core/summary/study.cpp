@@ -541,7 +541,9 @@ void rankSources(QVector<Candidate> &candidates)
 // the ratings out.
 void readPlayLogOf(const QString &resultPath, const QString &root, ListenerData &listener)
 {
-    const QString path = QDir(QFileInfo(resultPath).path()).filePath(names::playLog(int(listener.participant)));
+    // Named as names::playLog names it, for a number of any length the summary reads.
+    const QString path = QDir(QFileInfo(resultPath).path())
+                             .filePath(QStringLiteral("test - %1_prehravani.txt").arg(listener.participant));
     if (!QFileInfo::exists(path))
         return;
     WorkspaceFile file;
