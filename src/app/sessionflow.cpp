@@ -122,12 +122,21 @@ void SessionFlow::chooseTest(int test)
     }
     m_sound.preload(setRecordings(m_workspace, test));
     m_confirmGuard.reset();
+    // The operator's settings as they stand now; a file that cannot be read leaves them off.
+    const ListeningAidSettingsRead aids = readListeningAidSettings(m_workspace.root());
+    m_aids = aids.settings;
+    if (!aids.problem.isEmpty())
+        m_messages.error(aids.problem);
+    m_listening.reset();
     m_ratingScreen.showTest(state.currentRepetition, state.repetitionCount, currentPositionSamples(state));
+    showConfirmPermission();
 }
 
 void SessionFlow::playReference()
 {
-    m_sound.playWav(m_workspace.path(names::reference(m_session.currentTest)));
+    const QString path = m_workspace.path(names::reference(m_session.currentTest));
+    m_sound.playWav(path);
+    m_listening.played(PresentationPlays::kReference, m_clock.tickMs(), m_sound.durationMs(path));
     m_ratingScreen.showPlaying(2); // the reference has no indicator of its own
 }
 
@@ -137,32 +146,63 @@ void SessionFlow::playPosition(int position)
     const QString sample = orderEntry(state.orderList, state.currentRepetition, position);
     // Only "1" … "5" name a recording; anything else in the order file (an empty line of a short
     // file, a stray text) must never become a path, so it sounds the alert instead.
-    if (isPlainSampleNumber(sample))
-        m_sound.playWav(m_workspace.path(names::sample(state.currentTest, sample)));
-    else
+    const quint32 tick = m_clock.tickMs();
+    if (isPlainSampleNumber(sample)) {
+        const QString path = m_workspace.path(names::sample(state.currentTest, sample));
+        m_sound.playWav(path);
+        m_listening.played(position, tick, m_sound.durationMs(path));
+    } else {
         m_sound.alert();
+        m_listening.played(position, tick, 0); // nothing of a recording is heard
+    }
     m_ratingScreen.showPlaying(position - 1);
+    showConfirmPermission();
 }
 
 void SessionFlow::confirmRepetition(const std::array<int, 5> &sliderPositions)
 {
-    if (!m_confirmGuard.accepts(m_clock.tickMs()))
+    const quint32 tick = m_clock.tickMs();
+    if (!m_confirmGuard.accepts(tick) || !confirmPermissionNow().allowed)
         return;
     SessionState &state = m_session;
     const int test = state.currentTest;
+    // The play log first: a kill between it and the rating row leaves a line without a rating,
+    // never a rating without its line. A line that cannot be written does not hold the rating
+    // back (the ratings are what the study is for); its problem is told once the row is stored.
+    const Status logged = logPresentation(m_workspace, state, m_listening.figuresAt(tick));
     const Expected<Confirmation> confirmed
         = ::confirmRepetition(m_workspace, state, currentPositionSamples(state), sliderPositions);
     if (!confirmed) {
         showProblem(m_messages, confirmed.status());
         return;
     }
+    m_listening.reset();
+    if (!logged)
+        showProblem(m_messages, logged);
     if (confirmed.value() == Confirmation::TestCompleted) {
         testCompleted(test);
         return;
     }
     m_ratingScreen.showNextRepetition(state.currentRepetition, state.repetitionCount,
                                                currentPositionSamples(state));
+    showConfirmPermission();
     m_confirmGuard.repetitionShown(m_clock.tickMs());
+}
+
+ConfirmPermission SessionFlow::confirmPermissionNow() const
+{
+    return m_aids.mustListen ? confirmPermission(m_listening.unplayedPositions()) : ConfirmPermission {};
+}
+
+void SessionFlow::showConfirmPermission()
+{
+    // Off, the button is left exactly as the screen has it (once put back after a test with
+    // must-listen on).
+    if (!m_aids.mustListen && !m_confirmRestricted)
+        return;
+    m_confirmRestricted = m_aids.mustListen;
+    const ConfirmPermission permission = confirmPermissionNow();
+    m_ratingScreen.showConfirmPermission(permission.allowed, permission.description);
 }
 
 void SessionFlow::testCompleted(int test)

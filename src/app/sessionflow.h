@@ -2,6 +2,8 @@
 // A listening session through its windows: "Test" on the main window, the questionnaire, the
 // test list, the rating screen of each test, and "Ukončit" with the results viewer.
 
+#include "core/session/aidsettings.h"
+#include "core/session/listening.h"
 #include "core/session/sessionlogic.h"
 #include "core/workspace/questionnairefiles.h"
 #include "platform/sound/outputinfo.h"
@@ -47,6 +49,7 @@ public:
     // a notice, any other does nothing however it was invoked.
     void chooseTest(int test);
     // The listener asks to hear the reference, or the sample presented at `position` (1..5).
+    // Each press is counted for the play log, with the time heard on the clock's tick.
     void playReference();
     void playPosition(int position);
     // The listener confirmed the repetition on screen with the sliders at `sliderPositions`
@@ -54,7 +57,10 @@ public:
     // the repetition was put on screen is ignored (the second click of a double-click, a repeated
     // key). The row is stored; then the next repetition is shown, or, after the last, the test
     // is completed. A confirmation that cannot be stored is shown, and the repetition stays on
-    // screen with its sliders so that the listener can confirm it again.
+    // screen with its sliders so that the listener can confirm it again. The repetition's line
+    // of the play log is written first; one that cannot be written is told after the row is
+    // stored (the rating is not held back for it). With must-listen on, a confirmation before
+    // every position was played is not taken.
     void confirmRepetition(const std::array<int, 5> &sliderPositions);
     // "Ukončit": once all six tests are done, completion with the viewer's charts drawing the
     // images; on success the session windows close and the viewer shows test 1. A failure is
@@ -69,6 +75,10 @@ private:
     // The last repetition of `test` is stored: check mark, the next test, the success message,
     // and the list in front again.
     void testCompleted(int test);
+    // With must-listen on, whether the repetition on screen may be confirmed yet, shown on the
+    // confirm button; off, always allowed.
+    ConfirmPermission confirmPermissionNow() const;
+    void showConfirmPermission();
 
     const Workspace &m_workspace;
     SessionState &m_session;
@@ -84,4 +94,7 @@ private:
     ResultsViewer &m_resultsViewer;
     QuestionnaireCharts &m_questionnaireCharts;
     ConfirmGuard m_confirmGuard;
+    ListeningTracker m_listening; // the repetition on screen
+    ListeningAidSettings m_aids; // read as each test starts
+    bool m_confirmRestricted = false; // the confirm button was last shown under must-listen
 };

@@ -1,5 +1,6 @@
 #include "app/studysummaryflow.h"
 
+#include "core/session/aidsettings.h"
 #include "core/summary/comparisons.h"
 #include "core/summary/consistency.h"
 #include "core/summary/stationimport.h"
@@ -39,6 +40,7 @@ StudySummaryFlow::StudySummaryFlow(
             recompute();
     });
     connect(&m_window, &StudySummaryWindow::handDecisionRequested, this, &StudySummaryFlow::decideByHand);
+    connect(&m_window, &StudySummaryWindow::listeningAidsChanged, this, &StudySummaryFlow::changeListeningAids);
 }
 
 StudySummaryFlow::~StudySummaryFlow()
@@ -114,8 +116,28 @@ void StudySummaryFlow::imported(const Expected<QString> &folder, int listeners, 
 
 void StudySummaryFlow::open()
 {
+    showStoredListeningAids();
     showModeless(&m_window);
     read();
+}
+
+void StudySummaryFlow::showStoredListeningAids()
+{
+    const ListeningAidSettingsRead stored = readListeningAidSettings(m_root);
+    m_window.showListeningAids(stored.settings.aids, stored.settings.mustListen);
+    if (!stored.problem.isEmpty())
+        m_messages.error(stored.problem);
+}
+
+void StudySummaryFlow::changeListeningAids(bool aids, bool mustListen)
+{
+    ListeningAidSettings settings;
+    settings.aids = aids;
+    settings.mustListen = mustListen;
+    if (Status stored = writeListeningAidSettings(m_root, settings); !stored) {
+        m_messages.error(stored.message());
+        showStoredListeningAids();
+    }
 }
 
 void StudySummaryFlow::read()

@@ -67,6 +67,10 @@ private:
     void recompute();
     void changeRole(int test, int sample, int role);
     void changeThreshold(int tenths);
+    // The listening-aid settings as the operator set them, stored at once; a failure is shown
+    // and the window goes back to what is stored.
+    void changeListeningAids(bool aids, bool mustListen);
+    void showStoredListeningAids();
     void decideByHand(int row, int decision, const QString &reason);
     // Shows the failure of a settings write and goes back to the settings on the disk.
     void settingsNotStored(const Status &status);

@@ -93,6 +93,12 @@ void RatingScreen::showCounter(const QString &text)
     counter->setText(text);
 }
 
+void RatingScreen::showConfirmPermission(bool allowed, const QString &description)
+{
+    m_controls.confirmButton->setEnabled(allowed);
+    m_controls.confirmButton->setAccessibleDescription(description);
+}
+
 void RatingScreen::showPlaying(int index)
 {
     showIndicator(m_controls, index);

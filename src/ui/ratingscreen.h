@@ -28,6 +28,9 @@ public:
     // The next repetition after a confirmation: sliders back at the bottom, the keyboard on
     // "Vzorek 1" (so that a held or repeated key cannot confirm the new repetition too).
     void showNextRepetition(int repetition, int repetitionCount, const std::array<QString, 5> &positionSamples);
+    // Whether "Další test" may be pressed yet; `description` (its accessible description) says
+    // why not, "" when it may.
+    void showConfirmPermission(bool allowed, const QString &description);
     // A recording started: the indicator of `index` (0..4; the reference shows the middle one).
     void showPlaying(int index);
     // The test has been completed: the screen leaves without asking, as a close request would be

@@ -10,6 +10,8 @@
 //    word);
 //  - every confirmed rating is on disk: the per-test file holds exactly the confirmed rows, and
 //    after completion the result file (wherever the backup put it) holds them all;
+//  - a line of the play log that could not be written is told and holds no rating back (the
+//    repetition is confirmed), and the log keeps whole lines only;
 //  - every file written whole holds either its old content or the complete new one.
 
 #include "app/studysummaryflow.h"
@@ -17,6 +19,7 @@
 #include "core/backup/backup.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/orderfile.h"
+#include "core/workspace/playlogfile.h"
 #include "core/workspace/ratingfile.h"
 #include "diskfaults.h"
 #include "support/control.h"
@@ -122,6 +125,9 @@ private:
             action();
             const bool fired = !firedBefore && m_plan.failed().has_value();
             const bool shown = app.messages.errors.size() > errorsBefore;
+            // A line of the play log that could not be written is told, and the rating is stored
+            // all the same: the step goes on.
+            const bool logFault = shown && app.messages.errors.last().contains(QLatin1String("_prehravani.txt"));
             const QString where = QStringLiteral("%1, attempt %2: ").arg(name).arg(attempt);
             if (shown && !fired)
                 return where + "an error without a fault: " + app.messages.errors.last();
@@ -132,16 +138,36 @@ private:
                     + QStringLiteral("the failed %1 of %2 was reported as success")
                           .arg(operationName(m_plan.failed()->operation), m_plan.failed()->path);
             if (check) {
-                if (const QString wrong = check(shown); !wrong.isEmpty())
+                if (const QString wrong = check(shown && !logFault); !wrong.isEmpty())
                     return where + wrong;
             }
+            if (logFault && !playLogWhole())
+                return where + "the play log holds a part of a line";
             if (done())
-                return shown ? where + "an error was shown, yet the step went on" : QString();
+                return shown && !logFault ? where + "an error was shown, yet the step went on" : QString();
             if (!shown)
                 return where + "the step neither succeeded nor showed an error; last notice: "
                     + app.messages.informed.value(app.messages.informed.size() - 1);
         }
         return name + ": three attempts did not succeed";
+    }
+
+    // The play log holds whole lines only: its header and lines as the program writes them.
+    bool playLogWhole() const
+    {
+        const QByteArray bytes = app.ws.read(names::playLog(1));
+        if (bytes.isEmpty())
+            return true;
+        if (!bytes.endsWith("\r\n"))
+            return false;
+        const QStringList lines = QString::fromUtf8(bytes.chopped(2)).split(QStringLiteral("\r\n"));
+        if (lines.first() != playLogHeader())
+            return false;
+        for (const QString &line : lines.mid(1)) {
+            if (!parsePlayLogLine(line))
+                return false;
+        }
+        return true;
     }
 
     // A failed call that loses nothing: closing a rating file (every row was synced before), or
@@ -308,7 +334,7 @@ private:
             // test, repetition, position, sample and rating: the rating itself, wherever the
             // backup put the listener's files
             if (!row.isEmpty())
-                exportedRatings.insert(row.trimmed().split(',').mid(5).join(','));
+                exportedRatings.insert(row.trimmed().split(',').mid(5, 6).join(',')); // not the play figures
         }
         return QString();
     }

@@ -188,13 +188,13 @@ void TestSessionEndToEnd::wholeSession()
     QVERIFY(exported.wait(60000)); // written off the window thread
     QVERIFY2(app.messages.errors.isEmpty(), qPrintable(app.messages.errors.join('\n')));
     QList<QByteArray> rows = ws.read("souhrn_studie/hodnoceni.csv").split('\n');
-    QCOMPARE(rows.takeFirst(), QByteArray("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut\r"));
+    QCOMPARE(rows.takeFirst(), QByteArray("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut,prehrani,slyseno_s\r"));
     QCOMPARE(rows.takeLast(), QByteArray());
     QCOMPARE(rows.size(), 6 * 2 * 5);
     QSet<QString> seen;
     for (const QByteArray &row : rows) {
         const QList<QByteArray> f = row.trimmed().split(',');
-        QCOMPARE(f.size(), 11);
+        QCOMPARE(f.size(), 13);
         QCOMPARE(f.mid(0, 5), (QList<QByteArray>{"", "1", "zena", "23", "ne"}));
         QCOMPARE(f[10], QByteArray("ano"));
         const int test = f[5].toInt(), repetition = f[6].toInt(), position = f[7].toInt();
@@ -203,6 +203,8 @@ void TestSessionEndToEnd::wholeSession()
         QCOMPARE(f[8].toInt(), int(kOrders[repetition - 1][size_t(position - 1)]));
         const int value = sliderValue(test, repetition, position);
         QCOMPARE(f[9], QByteArray::number((value ? value : 10) / 10.0, 'f', 1));
+        // From the session's play log: nothing was played before any confirmation.
+        QCOMPARE(f.mid(11), (QList<QByteArray>{"0", "0.000"}));
     }
     QCOMPARE(seen.size(), 6 * 2 * 5);
 

@@ -47,6 +47,7 @@ private slots:
     void preparedAgainSaidOnce();
     void newControlsByKeyboardAndNamed();
     void settingNotStoredIsNotShown();
+    void listeningAidSettings();
 };
 
 namespace {
@@ -412,7 +413,7 @@ void TestStudySummary::withoutExcludedRecomputesAndExports()
     QVERIFY(screening.at(5).startsWith(",5,vyloucen,skryta_reference,2,2,1.0000,"));
     for (const QByteArray &row : f.ws.read(folder + QStringLiteral("hodnoceni.csv")).split('\n').mid(1)) {
         if (!row.isEmpty())
-            QCOMPARE(row.trimmed().endsWith(",ne"), row.startsWith(",5,"));
+            QCOMPARE(row.trimmed().endsWith(",ne,,"), row.startsWith(",5,")); // no play logs here
     }
     QVERIFY(f.ws.read(folder + QStringLiteral("srovnani.csv")).split('\n').at(1).startsWith("1,1,2,4,"));
     QVERIFY(f.ws.read(folder + QStringLiteral("friedman.csv")).split('\n').at(1).startsWith("1,4,"));
@@ -445,7 +446,8 @@ void TestStudySummary::newControlsByKeyboardAndNamed()
     control<QComboBox>(f.window, QStringLiteral("ComboBox1"))->setFocus();
     // Tab runs through every control in reading order, the pages' controls after their tab.
     const QStringList ring{"ComboBox1", "CheckBox1", "CheckBox2", "Button4", "Button1", "Button2", "ComboBox2", "ComboBox3",
-        "ComboBox4", "ComboBox5", "ComboBox6", "SpinEdit1", "StringGrid1", "PageControl1", "StringGrid3", "ComboBox7",
+        "ComboBox4", "ComboBox5", "ComboBox6", "SpinEdit1", "CheckBox3", "CheckBox4", "StringGrid1", "PageControl1", "StringGrid3",
+        "ComboBox7",
         "Edit1", "Button3"};
     QStringList walked;
     for (int i = 0; i < ring.size(); ++i) {
@@ -521,6 +523,46 @@ void TestStudySummary::settingNotStoredIsNotShown()
         QCOMPARE(control<QComboBox>(f.window, QStringLiteral("ComboBox5"))->currentText(),
             now == before ? QStringLiteral("—") : QStringLiteral("kotva"));
     }
+}
+
+// "Pomůcky poslechu" and "Povinný poslech": off without a settings file, ticked by the keyboard
+// and stored in studie/ at once, shown as stored when the summary opens again; a setting that
+// cannot be stored is said and the box shows what the disk holds.
+void TestStudySummary::listeningAidSettings()
+{
+    const QString file = QStringLiteral("studie/pomucky_poslechu.txt");
+    {
+        SummaryFixture f;
+        writeScreeningStudy(f.ws);
+        QVERIFY(f.openAndWait());
+        auto *aids = control<QCheckBox>(f.window, QStringLiteral("CheckBox3"));
+        auto *mustListen = control<QCheckBox>(f.window, QStringLiteral("CheckBox4"));
+        QVERIFY(!aids->isChecked() && !mustListen->isChecked());
+        QVERIFY(!f.ws.exists(file));
+        for (QCheckBox *box : {aids, mustListen}) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(a && !a->text(QAccessible::Name).isEmpty());
+            QVERIFY(box->focusPolicy() & Qt::TabFocus);
+        }
+        mustListen->setFocus();
+        QTest::keyClick(mustListen, Qt::Key_Space);
+        QCOMPARE(f.ws.read(file), QByteArray("pomucky_poslechu;ne\r\npovinny_poslech;ano\r\n"));
+        QCOMPARE(f.messages.errors, QStringList());
+    }
+    SummaryFixture f;
+    writeScreeningStudy(f.ws);
+    f.ws.writeLines(file, {"pomucky_poslechu;ano", "povinny_poslech;ne"});
+    QVERIFY(f.openAndWait());
+    auto *aids = control<QCheckBox>(f.window, QStringLiteral("CheckBox3"));
+    QVERIFY(aids->isChecked());
+    QVERIFY(!control<QCheckBox>(f.window, QStringLiteral("CheckBox4"))->isChecked());
+    // The folder is replaced by a file: nothing can be stored there.
+    QDir(f.ws.path("studie")).removeRecursively();
+    f.ws.write("studie", "not a folder");
+    aids->click();
+    QCOMPARE(f.messages.errors.size(), 1);
+    QVERIFY2(f.messages.errors.first().contains("studie"), qPrintable(f.messages.errors.first()));
+    QVERIFY(!aids->isChecked()); // nothing is stored: off
 }
 
 QTEST_MAIN(TestStudySummary)

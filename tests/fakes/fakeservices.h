@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -45,6 +46,9 @@ public:
     void playWav(const QString &path) override { played << path; }
     void preload(const QStringList &paths) override { preloaded = paths; }
     void alert() override { played << QStringLiteral("<alert>"); }
+    // The length a test gives a recording (by file name, "reference.wav"); unknown otherwise.
+    qint64 durationMs(const QString &path) override { return durations.value(QFileInfo(path).fileName(), -1); }
+    QHash<QString, qint64> durations;
     QStringList played;
     QStringList preloaded;
 };

@@ -62,6 +62,13 @@ const QRegularExpression &abandonedPattern()
     return pattern;
 }
 
+// The play log of a session: "test - 3_prehravani.txt".
+const QRegularExpression &playLogPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^test - %1_prehravani\\.txt$").arg(kNumber));
+    return pattern;
+}
+
 // Every entry directly in `folder` (files and folders alike), by name.
 QStringList entriesOf(const Workspace &workspace, const QString &folder)
 {
@@ -76,6 +83,7 @@ struct ParticipantFiles
     QString charts[6];
     QStringList abandoned;
     QString record;
+    QString playLog;
     bool perTestFiles = false; // a per-test file of the number is in the root
     // A session that has begun (its per-test files or kept attempts are there) and has no result
     // file yet is running, maybe at another booth, or its completion was interrupted: its record,
@@ -124,6 +132,8 @@ static std::map<quint64, ParticipantFiles> participantFiles(const Workspace &wor
             participants[key(a.captured(1))].abandoned << name;
         else if (const QRegularExpressionMatch t = perTestPattern().match(name); t.hasMatch())
             participants[key(t.captured(1))].perTestFiles = true;
+        else if (const QRegularExpressionMatch p = playLogPattern().match(name); p.hasMatch())
+            participants[key(p.captured(1))].playLog = name;
     }
     for (const QString &name : entriesOf(workspace, folderName())) {
         if (quint64 number = 0; isQuestionnaireRecordName(name, &number))
@@ -164,6 +174,8 @@ QVector<BackupItem> planBackup(const Workspace &workspace)
             items.append({ attempt });
         if (!files.record.isEmpty())
             items.append({ files.record });
+        if (!files.playLog.isEmpty())
+            items.append({ files.playLog });
     }
     for (const QString &relative :
          { questionnaireSummaryFile(), sexChartImage(), ageChartImage(), experienceChartImage() }) {

@@ -5,6 +5,7 @@
 #include "core/workspace/numbers.h"
 #include "core/workspace/orderfile.h"
 #include "core/workspace/sessionrecord.h"
+#include "core/workspace/playlogfile.h"
 #include "core/workspace/workspace.h"
 
 #include <QCryptographicHash>
@@ -561,6 +562,41 @@ void readSessionRecordOf(const Candidate &candidate, const QString &root, Listen
     listener.fingerprint = record->fingerprint;
 }
 
+// The play log beside the listener's result file, where there is one: its figures per rating.
+// A log that cannot be read leaves the listener without figures; it is never a reason to leave
+// the ratings out.
+void readPlayLogOf(const QString &resultPath, const QString &root, ListenerData &listener)
+{
+    // Named as names::playLog names it, for a number of any length the summary reads.
+    const QString path = QDir(QFileInfo(resultPath).path())
+                             .filePath(QStringLiteral("test - %1_prehravani.txt").arg(listener.participant));
+    if (!QFileInfo::exists(path))
+        return;
+    WorkspaceFile file;
+    if (!file.open(path, root, readlimits::kResultFileBytes))
+        return;
+    const Expected<QByteArray> bytes = file.readAll();
+    if (!bytes)
+        return;
+    const size_t count = listener.ratings.size();
+    listener.plays.assign(count, -1);
+    listener.heardMs.assign(count, -1);
+    for (const PresentationPlays &plays : parsePlayLog(bytes.value())) {
+        if (plays.repetition > listener.repetitions)
+            continue;
+        for (int position = 1; position <= kStudySamples; ++position) {
+            const QString &sample = plays.positionSamples[size_t(position - 1)];
+            if (sample.isEmpty())
+                continue;
+            const size_t index
+                = size_t(((plays.test - 1) * listener.repetitions + plays.repetition - 1) * kStudySamples
+                    + sample.toInt() - 1);
+            listener.plays[index] = plays.presses[size_t(position)];
+            listener.heardMs[index] = plays.heardMs[size_t(position)];
+        }
+    }
+}
+
 // The name as the program writes it ("test - P.csv" in lower case) before other spellings.
 bool writtenSpelling(const Candidate &candidate)
 {
@@ -576,6 +612,22 @@ int ListenerData::position(int repetition, int sample) const
             return k;
     }
     return 0;
+}
+
+std::optional<double> ListenerData::unheardShare() const
+{
+    qint64 logged = 0;
+    qint64 unheard = 0;
+    for (const qint64 ms : heardMs) {
+        if (ms < 0)
+            continue;
+        ++logged;
+        if (ms == 0)
+            ++unheard;
+    }
+    if (logged == 0)
+        return std::nullopt;
+    return double(unheard) / double(logged);
 }
 
 Expected<ListenerData> parseResultFile(
@@ -686,8 +738,10 @@ StudySummary readStudy(
     }
     for (int i = 0; i < done; ++i) {
         Outcome &outcome = outcomes[size_t(i)];
-        if (outcome.listener)
+        if (outcome.listener) {
+            readPlayLogOf(candidates.at(i).path, root, *outcome.listener);
             summary.listeners.push_back(std::move(*outcome.listener));
+        }
         else
             summary.skipped.push_back({ candidates.at(i).fileName, outcome.reason });
     }

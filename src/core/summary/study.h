@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 constexpr int kStudyTests = 6;
@@ -41,6 +42,15 @@ struct ListenerData
     std::vector<quint8> orders;
     // Sum of the N ratings of each sample in tenths, [test - 1][sample - 1].
     std::array<std::array<qint64, kStudySamples>, kStudyTests> sums{};
+    // From the play log beside the result file ("test - P_prehravani.txt"), per rating (the
+    // index of `ratings`): how often the sample was played in that presentation and for how many
+    // milliseconds it was heard; -1 where the log holds no line for the presentation. Empty
+    // without a log.
+    std::vector<qint32> plays;
+    std::vector<qint64> heardMs;
+    // The share (0..1) of the ratings with a line in the log whose sample was not heard at all;
+    // nullopt without any.
+    std::optional<double> unheardShare() const;
 
     // test 1..6, repetition 1..N, sample 1..5.
     int rating(int test, int repetition, int sample) const

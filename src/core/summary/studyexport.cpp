@@ -18,6 +18,19 @@ QString chartFileName(int test)
     return QStringLiteral("test_%1.png").arg(test);
 }
 
+// The play log's figures of the rating at `index`: "plays,seconds" (seconds with three
+// decimals, "7.250"), or "," where the listener has no log or the log no line for it.
+void appendPlayFigures(QByteArray &bytes, const ListenerData &listener, size_t index)
+{
+    if (index >= listener.heardMs.size() || listener.heardMs[index] < 0) {
+        bytes += ',';
+        return;
+    }
+    const qint64 ms = listener.heardMs[index];
+    bytes += QByteArray::number(listener.plays[index]) + ',' + QByteArray::number(ms / 1000) + '.'
+        + QByteArray::number(ms % 1000).rightJustified(3, '0');
+}
+
 // The rows of hodnoceni.csv of one listener, appended to `bytes`, each ending in CR LF.
 void appendRatingRows(QByteArray &bytes, const ListenerData &listener, bool included)
 {
@@ -25,7 +38,7 @@ void appendRatingRows(QByteArray &bytes, const ListenerData &listener, bool incl
                                + QLatin1Char(',') + csvField(listener.sex) + QLatin1Char(',') + csvField(listener.age)
                                + QLatin1Char(',') + csvField(listener.experience) + QLatin1Char(','))
                                   .toUtf8();
-    const QByteArray flag = included ? QByteArrayLiteral(",ano\r\n") : QByteArrayLiteral(",ne\r\n");
+    const QByteArray flag = included ? QByteArrayLiteral(",ano,") : QByteArrayLiteral(",ne,");
     bytes.reserve(bytes.size() + qsizetype(listener.ratings.size()) * (prefix.size() + 14 + flag.size()));
     for (int test = 1; test <= kStudyTests; ++test) {
         for (int r = 1; r <= listener.repetitions; ++r) {
@@ -37,6 +50,8 @@ void appendRatingRows(QByteArray &bytes, const ListenerData &listener, bool incl
                 bytes += head;
                 bytes.append(tail, sizeof tail);
                 bytes += flag;
+                appendPlayFigures(bytes, listener, size_t(((test - 1) * listener.repetitions + r - 1) * kStudySamples + s - 1));
+                bytes += "\r\n";
             }
         }
     }
@@ -106,7 +121,8 @@ Status exportStudy(const QString &root, const StudySummary &summary, const Chart
             return false;
         if (next < 0)
             chunk = QByteArrayLiteral(
-                "zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut\r\n");
+                "zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut,prehrani,"
+                "slyseno_s\r\n");
         else
             appendRatingRows(chunk, summary.listeners.at(next), included.empty() || included[size_t(next)]);
         ++next;

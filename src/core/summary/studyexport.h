@@ -33,10 +33,11 @@ QStringList listenerExportLines(const StudySummary &summary, const std::vector<b
 
 // Writes the folder below `root`, creating it when missing:
 // - hodnoceni.csv, one line per rating, header
-//   zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut; listeners
-//   in summary order, then test, repetition and sample; `pozice` is the button position at which
-//   the sample was presented in that repetition, `hodnoceni` like 3.5, `zahrnut` as in
-//   posluchaci.csv; texts quoted where needed;
+//   zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut,prehrani,
+//   slyseno_s; listeners in summary order, then test, repetition and sample; `pozice` is the
+//   button position at which the sample was presented in that repetition, `hodnoceni` like 3.5,
+//   `zahrnut` as in posluchaci.csv, `prehrani` and `slyseno_s` (like 7.250) from the listener's
+//   play log, both empty without one; texts quoted where needed;
 // - statistika.csv and posluchaci.csv as above; then screening.csv, srovnani.csv and
 //   friedman.csv (screeningexport.h);
 // The statistics, the comparisons and the chart images are those of the listeners included:

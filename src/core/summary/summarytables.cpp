@@ -24,19 +24,28 @@ SummaryTable sampleTable(const std::array<SampleStatistics, kStudySamples> &stat
     return table;
 }
 
+// The share of the listener's samples rated without being heard, "12,5 %"; "" without a play log.
+static QString unheardText(const ListenerData &listener)
+{
+    const std::optional<double> share = listener.unheardShare();
+    return share ? decimalComma(*share * 100.0, 1) + QStringLiteral(" %") : QString();
+}
+
 SummaryTable listenerTable(const StudySummary &summary, const QVector<ListenerConsistency> &consistency)
 {
     SummaryTable table;
     table.header << QStringLiteral("posluchač");
     for (int test = 1; test <= kStudyTests; ++test)
         table.header << QStringLiteral("test %1: SD").arg(test) << QStringLiteral("test %1: rozlišuje").arg(test);
-    table.header << QStringLiteral("testů s „ne“") << QStringLiteral("zvuková cesta") << QStringLiteral("otisk studie");
+    table.header << QStringLiteral("testů s „ne“") << QStringLiteral("zvuková cesta") << QStringLiteral("otisk studie")
+                 << QStringLiteral("hodnoceno bez poslechu");
     for (const ListenerConsistency &entry : consistency) {
         QStringList row{listenerLabel(summary.listeners.at(entry.listener))};
         for (const TestConsistency &test : entry.tests)
             row << decimalComma(test.pooledSd, kDecimals) << discriminationText(test.discriminates);
         const ListenerData &listener = summary.listeners.at(entry.listener);
-        row << QString::number(entry.testsNotDiscriminated) << listener.route << listener.fingerprint.left(8);
+        row << QString::number(entry.testsNotDiscriminated) << listener.route << listener.fingerprint.left(8)
+            << unheardText(listener);
         table.rows << row;
         table.marked << entry.standsOut();
     }

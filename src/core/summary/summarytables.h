@@ -25,6 +25,7 @@ SummaryTable sampleTable(const std::array<SampleStatistics, kStudySamples> &stat
 
 // One row per listener in the order of `consistency` (see listenerConsistency): the listener's
 // label, then per test the pooled SD of the repetitions and "ano"/"ne"/"" for whether the listener
-// told the samples apart, the number of tests with "ne", and from the session record the sound
-// route and the study fingerprint's first 8 characters (empty without a record).
+// told the samples apart, the number of tests with "ne", from the session record the sound
+// route and the study fingerprint's first 8 characters (empty without a record), and last the
+// share of the samples rated without being heard (from the play log, "12,5 %"; empty without one).
 SummaryTable listenerTable(const StudySummary &summary, const QVector<ListenerConsistency> &consistency);

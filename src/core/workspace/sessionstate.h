@@ -3,6 +3,7 @@
 // run; a session start replaces its contents.
 
 #include "core/workspace/participantclaim.h"
+#include "core/workspace/playlogfile.h"
 #include "core/workspace/questionnairefiles.h"
 #include "core/workspace/ratingfile.h"
 #include "core/workspace/sessionrecord.h"
@@ -19,6 +20,8 @@ struct SessionState
     int currentTest = 0;         // 1..6 while a test is chosen
     int currentRepetition = 0;   // 1..repetitionCount
     std::array<bool, 6> testDone{};
+    // The session's play log ("test - P_prehravani.txt"), open from the first confirmation.
+    std::unique_ptr<PlayLogWriter> playLog = std::make_unique<PlayLogWriter>();
     // The per-test rating file of the current test, open while a test can be rated. Never null:
     // a start replaces it by the writer of the file it has just created.
     std::unique_ptr<RatingFileWriter> testRatingFile = std::make_unique<RatingFileWriter>();

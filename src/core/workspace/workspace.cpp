@@ -86,11 +86,17 @@ QString orderFile()
     return join(setFolder(1), QStringLiteral("data"));
 }
 
+QString playLog(int participant)
+{
+    return QStringLiteral("test - %1_prehravani.txt").arg(participant);
+}
+
 QStringList sessionFiles(int participant)
 {
     QStringList files { resultFile(participant), questionnaireRecord(participant), sessionRecord(participant) };
     for (int test = 1; test <= 6; ++test)
         files << perTestFile(participant, test) << chartImage(participant, test);
+    files << playLog(participant);
     return files;
 }
 

@@ -25,6 +25,8 @@ QString resultFile(int participant);              // "test - P.csv"
 // study fingerprint), beside the result file; not a ".csv", so the numbering is unchanged.
 QString sessionRecord(int participant);
 QString chartImage(int participant, int test);    // "test - P_n.png"
+// "test - P_prehravani.txt": what the listener played in each presentation (playlogfile.h).
+QString playLog(int participant);
 QString questionnaireRecord(int participant);     // dotazniky/dotaznik - P.txt
 QString tutorialSound(const QString &name);       // zvuk_napoveda/<name>.wav
 QString backupFolder(const QDateTime &localTime); // "zaloha_vysledku_DD.MM.YYYY HH-MM"
@@ -32,6 +34,7 @@ QString orderFile();                              // vzorky1/data
 // Every file a session of `participant` writes: the result file, the six per-test files, the
 // six chart images, the questionnaire record and the session record.
 QStringList sessionFiles(int participant);
+// (The play log of the session is listed with them.)
 inline const char *questionnaireFolder() { return "dotazniky"; }
 inline const char *checkMark() { return "zatrzitko.png"; }
 

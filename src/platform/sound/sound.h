@@ -16,4 +16,8 @@ public:
     virtual void preload(const QStringList &paths) = 0;
     // The alert sound, for a recording that cannot be played or must not be opened.
     virtual void alert() = 0;
+    // How long the recording at `path` plays, in milliseconds (the play log counts a sound as
+    // heard until it ends): 0 for one that cannot be played (the alert sounds instead), below 0
+    // when the output cannot tell.
+    virtual qint64 durationMs(const QString &path) { (void)path; return -1; }
 };

@@ -301,3 +301,9 @@ std::shared_ptr<const DecodedAudio> WavPlayer::alertTone(int sampleRate, int cha
     }
     return tone;
 }
+
+qint64 WavPlayer::durationMs(const QString &path)
+{
+    const std::shared_ptr<const DecodedAudio> audio = m_cache.recording(path);
+    return audio && audio->sampleRate > 0 ? audio->frames() * 1000 / audio->sampleRate : 0;
+}

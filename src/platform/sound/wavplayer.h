@@ -55,6 +55,8 @@ public:
     // listener's headphones is what tells that a recording is missing. Only when there is no audio
     // output at all, QApplication::beep() is called instead.
     void alert() override;
+    // From the decoded recording (the preloaded set's are at hand).
+    qint64 durationMs(const QString &path) override;
 
     // Plays audio the program made itself (a calibration signal; see DecodedAudio::loops), as
     // playWav plays a recording. Null or no frames: the sound playing stops.

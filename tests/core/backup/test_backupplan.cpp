@@ -47,6 +47,10 @@ void TestBackupPlan::plan_data()
         << QStringList { "test - 8a.csv", "test - 8.json", "dotazniky/.zabrano - 8", "dotazniky/dotaznik - 8.txt",
                "dotazniky/protokol_stanic.txt", "test - 9.json", "dotazniky/.zabrano - 9", "test - 10.json" }
         << QStringList { "test - 10.json" };
+    QTest::newRow("the play log goes last of its participant; a session not ended keeps it")
+        << QStringList { "test - 7_prehravani.txt", "test - 7.csv", "dotazniky/dotaznik - 7.txt", "test - 8a.csv",
+               "test - 8_prehravani.txt", "test - 07_prehravani.txt", "test - 7_prehravani.csv" }
+        << QStringList { "test - 7.csv", "dotazniky/dotaznik - 7.txt", "test - 7_prehravani.txt" };
     QTest::newRow("never a per-test file or a name the program does not write") << QStringList { "test - 3a.csv",
         "test - 3f.csv", "test - 03.csv", "test - 0.csv", "test - 3_7.png", "test - 3_0.png", "test - 3.csv.bak",
         "Test - 3.csv", "test - 3.CSV", "test -3.csv", "notes.csv", "zatrzitko.png", "vzorky1/data",

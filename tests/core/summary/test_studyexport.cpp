@@ -2,7 +2,10 @@
 // and listener files with their empty cells, and which files the export replaces or leaves.
 
 #include "studyfixture.h"
+#include "core/workspace/playlogfile.h"
+#include "core/summary/consistency.h"
 #include "core/summary/studyexport.h"
+#include "core/summary/summarytables.h"
 
 #include <cmath>
 
@@ -13,6 +16,7 @@ class TestStudyExport : public QObject
     Q_OBJECT
 private slots:
     void ratingsRoundTrip();
+    void playLogColumns();
     void statisticsAndListenerFiles();
     void folderFilesReplacedOthersKept();
     void failuresNameTheFile();
@@ -74,12 +78,13 @@ void TestStudyExport::ratingsRoundTrip()
     QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
     const QVector<QStringList> records = csvRecords(bytes);
     QCOMPARE(records.size(), 1 + 6 * n * 5 + 6 * 2 * 5);
-    QCOMPARE(records[0].join(','), QStringLiteral("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut"));
+    QCOMPARE(records[0].join(','), QStringLiteral("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut,prehrani,slyseno_s"));
     QMap<QString, int> seen;
     for (int i = 1; i < records.size(); ++i) {
         const QStringList &row = records[i];
-        QCOMPARE(row.size(), 11);
+        QCOMPARE(row.size(), 13);
         QCOMPARE(row[10], QStringLiteral("ano")); // nobody screened
+        QCOMPARE(row.mid(11), (QStringList{QString(), QString()})); // no play log
         const bool fromBackup = !row[0].isEmpty();
         const int t = row[5].toInt(), r = row[6].toInt(), position = row[7].toInt(), s = row[8].toInt();
         QCOMPARE(row[0], fromBackup ? backup : QString());
@@ -97,6 +102,46 @@ void TestStudyExport::ratingsRoundTrip()
         QCOMPARE(image.size(), filled(test).size());
         QCOMPARE(image.pixelColor(5, 5), QColor(test * 40, 0, 0));
     }
+}
+
+// The play log beside a result file gives each rating its plays and seconds heard (the last
+// line of a presentation standing), and the listener table the share rated without being heard;
+// a listener without a log has empty cells.
+void TestStudyExport::playLogColumns()
+{
+    TempWorkspace ws;
+    ws.writeLines(resultName(4), resultLines(2));
+    const QString backup = QStringLiteral("zaloha_vysledku_07.03.2016 14-05");
+    ws.writeLines(backup + QStringLiteral("/") + resultName(4), resultLines(2, [](int, int, int) { return 30; }));
+    // Repetition 2 presents samples 2, 3, 4, 5, 1 (orderedSample); test 6 repetition 1 in order.
+    ws.writeLines(QStringLiteral("test - 4_prehravani.txt"),
+        {playLogHeader(),
+         "1;2;0;0,000;2;0;0,000;3;0;0,000;4;0;0,000;5;0;0,000;1;1;1,000;;ne",
+         "6;1;0;0,000;1;0;0,000;2;0;0,000;3;1;0,500;4;0;0,000;5;0;0,000;0,500;ne",
+         "1;2;2;5,000;2;1;0,000;3;0;0,000;4;0;0,000;5;0;0,000;1;3;4,250;9,000;ne"});
+
+    const StudySummary summary = readStudy(ws.root(), true);
+    QCOMPARE(summary.listeners.size(), 2);
+    const ListenerData &root = summary.listeners[0];
+    QVERIFY(root.source.isEmpty());
+    // Ten ratings are logged, eight of them of samples never heard.
+    QCOMPARE(root.unheardShare(), std::optional<double>(0.8));
+    QCOMPARE(summary.listeners[1].unheardShare(), std::optional<double>());
+    const SummaryTable shown = listenerTable(summary, listenerConsistency(summary));
+    QCOMPARE(shown.rows[0].last(), QStringLiteral("80,0 %"));
+    QCOMPARE(shown.rows[1].last(), QString());
+
+    QVERIFY2(exportStudy(ws.root(), summary, {}), "");
+    QMap<QString, QString> figures; // "source/test/repetition/sample" -> "plays|seconds"
+    for (const QStringList &row : csvRecords(ws.read(QStringLiteral("souhrn_studie/hodnoceni.csv"))).mid(1))
+        figures.insert(row[0] + "/" + row.mid(5, 2).join('/') + "/" + row[8], row.mid(11).join('|'));
+    QCOMPARE(figures.size(), 2 * 6 * 2 * 5);
+    QCOMPARE(figures.value("/1/2/1"), QStringLiteral("3|4.250"));
+    QCOMPARE(figures.value("/1/2/2"), QStringLiteral("1|0.000")); // pressed, the alert sounded
+    QCOMPARE(figures.value("/1/2/5"), QStringLiteral("0|0.000"));
+    QCOMPARE(figures.value("/6/1/3"), QStringLiteral("1|0.500"));
+    QCOMPARE(figures.value("/1/1/1"), QStringLiteral("|")); // no line for this presentation
+    QCOMPARE(figures.value(backup + "/1/2/1"), QStringLiteral("|")); // no log in the backup
 }
 
 void TestStudyExport::statisticsAndListenerFiles()

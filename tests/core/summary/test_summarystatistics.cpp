@@ -268,8 +268,8 @@ void TestSummaryStatistics::listenersWhoDoNotDiscriminateComeFirst()
 
     // The window's listener table: same order, only listener 2 marked, N = 1 has empty cells.
     const SummaryTable shown = listenerTable(summary, table);
-    QCOMPARE(shown.header.size(), 16);
-    QCOMPARE(shown.header.mid(14), (QStringList{"zvuková cesta", "otisk studie"}));
+    QCOMPARE(shown.header.size(), 17);
+    QCOMPARE(shown.header.mid(14, 2), (QStringList{"zvuková cesta", "otisk studie"}));
     QCOMPARE(shown.header.at(3), QStringLiteral("test 2: SD"));
     QCOMPARE(shown.header.at(4), QStringLiteral("test 2: rozlišuje"));
     QCOMPARE(shown.rows.size(), 4);
@@ -282,7 +282,9 @@ void TestSummaryStatistics::listenersWhoDoNotDiscriminateComeFirst()
     QCOMPARE(labels, order);
     QCOMPARE(shown.rows[0].mid(3, 2), (QStringList{decimalComma(table[0].tests[1].pooledSd, 2), "ne"}));
     QCOMPARE(shown.rows[0].at(13), QStringLiteral("2"));
-    QCOMPARE(shown.rows[0].mid(14), QStringList(2, QString())); // no session records here
+    QCOMPARE(shown.rows[0].mid(14, 2), QStringList(2, QString())); // no session records here
+    QCOMPARE(shown.header.last(), QStringLiteral("hodnoceno bez poslechu"));
+    QCOMPARE(shown.rows[0].last(), QString()); // no play log
     QCOMPARE(shown.rows[3].mid(1, 12), QStringList(12, QString()));
 }
 
