@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -42,12 +43,14 @@ struct RecordingCache::Decoding
         // A core is left to the window thread, which shows the screen meanwhile.
         const size_t count = std::min(jobs.size(), size_t(std::max(1, QThread::idealThreadCount() - 1)));
         threadsRunning = count;
-        for (size_t t = 0; t < count; ++t)
-            threads.emplace_back([this] {
-                for (size_t i = next++; i < jobs.size(); i = next++)
-                    jobs[i].result.set_value(decodeWav(jobs[i].path));
-                --threadsRunning;
-            });
+        for (size_t t = 0; t < count; ++t) {
+            try {
+                threads.emplace_back([this] { work(); });
+            } catch (const std::system_error &) {
+                // No more threads to be had: the caller takes that thread's share.
+                work();
+            }
+        }
     }
     bool finished() const { return threadsRunning == 0; }
 
@@ -55,6 +58,14 @@ struct RecordingCache::Decoding
     {
         for (std::thread &thread : threads)
             thread.join();
+    }
+
+private:
+    void work()
+    {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            jobs[i].result.set_value(decodeWav(jobs[i].path));
+        --threadsRunning;
     }
 };
 
