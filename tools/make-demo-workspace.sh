@@ -223,7 +223,9 @@ degrade() {
     esac
 }
 
-# The degradation kinds of each set, index N - 1; the simulated study rates by them.
+# The degradation kinds of each set, index N - 1; the simulated study rates by them. vzorek_5
+# of every set is the reference itself (the study marks it as the hidden reference; bits, the
+# most degraded, as the anchor); the other kinds stand at other numbers in each set.
 SET_KINDS=()
 
 # make_set N RATE FORMAT ORDER CUTOFF NOISE CHORD_DUR STRUM CHORDS BASS_DUR BASS_KIND BASS COLOUR
@@ -269,27 +271,27 @@ make_set 1 44100 "-e signed -b 16" "lowpass noise clip bits copy" 1500 whitenois
     0.6 pluck "C2 G2 G1 D2 A1 E2 F1 C2" ""
 
 # Set 2: A minor, quick chord changes, 48 kHz, brighter.
-make_set 2 48000 "-e signed -b 16" "copy lowpass noise clip bits" 1200 pinknoise \
+make_set 2 48000 "-e signed -b 16" "bits lowpass noise clip copy" 1200 pinknoise \
     0.6 0.02 "A2 E3 A3 C4|D3 A3 D4 F4|E2 B2 E3 G#3 B3|A2 E3 A3 C4|A2 E3 A3 C4 E4|D3 F3 A3 D4|E3 G#3 B3 E4|A2 C3 E3 A3" \
     0.3 sine "A1 A2 D2 D3 E1 E2 A1 E2 A1 A2 D2 A2 E2 B1 A1 A1" "treble 4"
 
 # Set 3: D major with a slow arpeggio-like strum, 24-bit, with chorus.
-make_set 3 44100 "-e signed -b 24" "bits copy lowpass noise clip" 1500 whitenoise \
+make_set 3 44100 "-e signed -b 24" "bits clip lowpass noise copy" 1500 whitenoise \
     1.0 0.09 "D3 A3 D4 F#4|B2 F#3 B3 D4|G2 D3 G3 B3 D4|A2 E3 A3 C#4 E4|D3 F#3 A3 D4 F#4" \
     0.5 pluck "D2 A2 B1 F#2 G1 D2 A1 E2 D2 D2" "chorus 0.6 0.8 45 0.35 0.3 2 -t"
 
 # Set 4: E minor, 32-bit float, sine bass and a roomy reverb.
-make_set 4 44100 "-e floating-point -b 32" "clip bits copy lowpass noise" 1800 pinknoise \
+make_set 4 44100 "-e floating-point -b 32" "clip bits noise lowpass copy" 1800 pinknoise \
     0.8 0.04 "E3 G3 B3 E4|C3 G3 C4 E4|G2 D3 G3 B3|D3 A3 D4 F#4|E3 B3 E4 G4|C3 E3 G3 C4" \
     0.8 sine "E2 C2 G1 D2 E2 C2" "reverb 45 50 80"
 
 # Set 5: F major, plucked, with a short slap-back echo.
-make_set 5 44100 "-e signed -b 16" "noise clip bits copy lowpass" 1500 whitenoise \
+make_set 5 44100 "-e signed -b 16" "noise clip bits lowpass copy" 1500 whitenoise \
     1.25 0.025 "F3 A3 C4 F4|D3 F3 A3 D4|A#2 F3 A#3 D4|C3 G3 C4 E4" \
     0.625 pluck "F2 C2 D2 A1 A#1 F2 C2 G2" "echo 0.8 0.7 110 0.3"
 
 # Set 6: G major in waltz time: bass on one, chord on two and three.
-make_set 6 44100 "-e signed -b 16" "bits noise lowpass copy clip" 1300 pinknoise \
+make_set 6 44100 "-e signed -b 16" "bits noise lowpass clip copy" 1300 pinknoise \
     0.4 0.015 "G3 B3 D4|G3 B3 D4|G3 B3 D4|C4 E4 G4|C4 E4 G4|C4 E4 G4|D4 F#4 A4|D4 F#4 A4|D4 F#4 A4|G3 B3 D4|G3 B3 D4|G3 B3 D4" \
     0.4 pluck "G1 D2 D2 C2 G2 G2 D2 A2 A2 G1 D2 D2" "lowpass 5000"
 
@@ -306,7 +308,7 @@ mkdir -p "$out/dotazniky"
 
 # --- a finished earlier study -------------------------------------------------
 
-# Twelve listeners take the tests of this staged workspace through the
+# Fourteen listeners (two of them careless) take the tests of this staged workspace through the
 # program's own code (orders from vzorky1/data, ratings by the kinds above);
 # its backup then moves their files into the backup folder. The charts are
 # drawn by the program's windows, offscreen.

@@ -21,6 +21,8 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 targets=(
   "start-up to main window shown|100"
   "opening a test, six 10 s|30"
+  "screening, comparisons and box plots with letters|300"
+  "check of 36 recordings, 2 processors|1000"
 )
 # Passes a benchmark's output through; after each line that has a target, prints it beside it.
 judge() {

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 build="build-fuzz"
-targets=(orderfile ratingfile resultfile questionnaire studysummary wavheader)
+targets=(orderfile ratingfile resultfile questionnaire studysummary studysettings wavheader recordingmeter)
 
 tools/setup.sh
 cmake -S . -B "$build" -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -12,6 +12,8 @@ PACKAGES=(
   libpipewire-0.3-dev                                   # sound output to PipeWire with a real-time callback
   libpulse-dev                                          # sound output that can replace queued audio
   libsndfile1-dev                                       # WAV decoding
+  libebur128-dev                                        # loudness and true peak of the recordings (EBU R 128)
+  libboost-math-dev                                     # t, F, chi-squared and normal distributions (header-only)
   fonts-dejavu-core                                     # Czech glyphs offscreen and in PNG images
   pulseaudio pulseaudio-utils                           # sound servers with a null sink for the sound tests:
   pipewire pipewire-bin pipewire-pulse wireplumber      #   PulseAudio, and PipeWire with its session manager

@@ -9,7 +9,9 @@
 #include "ui/questionnaireform.h"
 #include "ui/ratingscreen.h"
 #include "ui/resultsviewer.h"
-#include "ui/services.h"
+#include "app/services.h"
+#include "platform/recordings/loudnessmeter.h"
+#include "ui/recordingcheckwindow.h"
 #include "ui/studysummarywindow.h"
 #include "ui/testlist.h"
 #include "ui/tutorialwindow.h"
@@ -27,6 +29,8 @@ Application::Application(Services &services)
           services.workspace, services.messages, services.clock, *m_windows->backupWindow, *m_questionnaires))
     , m_studySummary(std::make_unique<StudySummaryFlow>(services.workspace.root(), services.messages,
                                                         *m_windows->studySummaryWindow))
+    , m_recordingCheck(std::make_unique<RecordingCheckFlow>(services.workspace.root(), services.messages,
+          services.clock, services.calibration, std::make_shared<LoudnessMeter>(), *m_windows->recordingCheckWindow))
 {
     m_preparation->showReadiness(services.workspace.readiness());
 
@@ -46,6 +50,8 @@ Application::Application(Services &services)
     QObject::connect(main, &MainWindow::backupRequested, main, [backupFlow] { backupFlow->open(); });
     StudySummaryFlow *studySummary = m_studySummary.get();
     QObject::connect(main, &MainWindow::studySummaryRequested, main, [studySummary] { studySummary->open(); });
+    RecordingCheckFlow *recordingCheck = m_recordingCheck.get();
+    QObject::connect(main, &MainWindow::recordingCheckRequested, main, [recordingCheck] { recordingCheck->open(); });
 
     QuestionnaireForm *questionnaire = w.questionnaireForm.get();
     QObject::connect(questionnaire, &QuestionnaireForm::answersGiven, questionnaire,
@@ -67,6 +73,8 @@ Application::Application(Services &services)
                      });
     QObject::connect(preparationWindow, &PreparationWindow::currentOrdersRequested, preparationWindow,
                      [preparation] { preparation->showCurrentOrders(); });
+    QObject::connect(preparationWindow, &PreparationWindow::recordingCheckRequested, preparationWindow,
+                     [recordingCheck] { recordingCheck->open(); });
     OrderReview *review = w.orderReview.get();
     QObject::connect(review, &OrderReview::okPressed, review, [preparation] { preparation->confirmOrders(); });
     QObject::connect(review, &OrderReview::regenerateRequested, review,

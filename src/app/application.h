@@ -6,6 +6,7 @@
 #include "app/backupflow.h"
 #include "app/preparationflow.h"
 #include "app/questionnaireflow.h"
+#include "app/recordingcheckflow.h"
 #include "app/sessionflow.h"
 #include "app/studysummaryflow.h"
 #include "app/testdatareadiness.h"
@@ -29,6 +30,7 @@ public:
     QuestionnaireFlow &questionnaires() { return *m_questionnaires; }
     BackupFlow &backup() { return *m_backup; }
     StudySummaryFlow &studySummary() { return *m_studySummary; }
+    RecordingCheckFlow &recordingCheck() { return *m_recordingCheck; }
     // Whether the test data are ready, as the main window shows it.
     const TestDataReadiness &testDataReadiness() const { return m_testDataReadiness; }
 
@@ -40,4 +42,5 @@ private:
     std::unique_ptr<QuestionnaireFlow> m_questionnaires;
     std::unique_ptr<BackupFlow> m_backup;
     std::unique_ptr<StudySummaryFlow> m_studySummary;
+    std::unique_ptr<RecordingCheckFlow> m_recordingCheck;
 };

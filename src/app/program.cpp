@@ -7,7 +7,8 @@
 
 Program::Program(const QString &root)
     : m_workspace(root)
-    , m_services { m_workspace, m_session, m_messages, m_sound, m_clock }
+    , m_calibration(m_sound)
+    , m_services { m_workspace, m_session, m_messages, m_sound, m_clock, m_calibration }
 {
     QApplication::setQuitOnLastWindowClosed(false);
     m_application = std::make_unique<Application>(m_services);

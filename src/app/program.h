@@ -7,8 +7,9 @@
 #include "core/workspace/workspace.h"
 #include "platform/clock.h"
 #include "platform/qtmessages.h"
+#include "platform/sound/calibrationplayer.h"
 #include "platform/sound/wavplayer.h"
-#include "ui/services.h"
+#include "app/services.h"
 
 #include <memory>
 
@@ -27,6 +28,7 @@ private:
     SessionState m_session;
     QtMessageService m_messages;
     WavPlayer m_sound;
+    CalibrationPlayer m_calibration;
     SystemClock m_clock;
     Services m_services;
     std::unique_ptr<Application> m_application;

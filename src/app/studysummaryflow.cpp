@@ -1,7 +1,9 @@
 #include "app/studysummaryflow.h"
 
+#include "core/summary/comparisons.h"
 #include "core/summary/consistency.h"
 #include "core/summary/samplestatistics.h"
+#include "core/summary/screeningtables.h"
 #include "core/summary/studyexport.h"
 #include "core/summary/summarytables.h"
 #include "platform/messages.h"
@@ -23,6 +25,13 @@ StudySummaryFlow::StudySummaryFlow(const QString &root, MessageService &messages
     connect(&m_window, &StudySummaryWindow::exportRequested, this, &StudySummaryFlow::exportStudyFolder);
     connect(&m_window, &StudySummaryWindow::closed, &m_loader, &StudyLoader::cancel);
     connect(&m_exporter, &StudyExporter::finished, this, &StudySummaryFlow::showExportOutcome);
+    connect(&m_window, &StudySummaryWindow::sampleRoleChanged, this, &StudySummaryFlow::changeRole);
+    connect(&m_window, &StudySummaryWindow::thresholdChanged, this, &StudySummaryFlow::changeThreshold);
+    connect(&m_window, &StudySummaryWindow::withoutExcludedChanged, this, [this] {
+        if (m_studyShown)
+            recompute();
+    });
+    connect(&m_window, &StudySummaryWindow::handDecisionRequested, this, &StudySummaryFlow::decideByHand);
 }
 
 void StudySummaryFlow::open()
@@ -34,6 +43,7 @@ void StudySummaryFlow::open()
 void StudySummaryFlow::read()
 {
     ++m_readGeneration;
+    m_studyShown = false;
     m_window.showReading();
     m_loader.start(m_root, m_window.includesBackups());
 }
@@ -41,9 +51,88 @@ void StudySummaryFlow::read()
 void StudySummaryFlow::show(const StudySummary &summary)
 {
     m_study = summary;
+    readSettings();
+    recompute();
+}
+
+void StudySummaryFlow::readSettings()
+{
+    StudySettingsRead read = readStudySettings(m_root);
+    m_settings = read.settings;
+    QStringList notes = read.problems;
+    // Recordings prepared again since the roles were confirmed: said once, then the new
+    // recordings are taken as the ones the roles describe.
+    const auto fingerprints = recordingFingerprints(m_root);
+    const QVector<int> changed = testsWithChangedRecordings(m_settings, fingerprints);
+    if (!changed.isEmpty()) {
+        notes << changedRecordingsMessage(changed);
+        for (int test : changed)
+            m_settings.recordings[size_t(test - 1)] = fingerprints[size_t(test - 1)];
+        if (Status stored = writeSampleRoles(m_root, m_settings); !stored)
+            notes << stored.message();
+    }
+    if (!notes.isEmpty())
+        m_messages.inform(notes.join(QStringLiteral("\r\n\r\n")));
+}
+
+void StudySummaryFlow::recompute()
+{
+    ++m_readGeneration; // parts of an earlier showing still waiting are stale
+    m_screening = screenListeners(m_study, m_settings);
+    m_analysed = m_window.withoutExcluded() ? includedOnly(m_study, m_screening.included()) : m_study;
+    std::array<std::array<int, kStudySamples>, kStudyTests> roles{};
+    for (int test = 1; test <= kStudyTests; ++test)
+        for (int sample = 1; sample <= kStudySamples; ++sample)
+            roles[size_t(test - 1)][size_t(sample - 1)] = int(m_settings.role(test, sample));
+    m_window.showStudySettings(roles, m_settings.thresholdTenths);
     m_partsShown = 0;
     const int generation = m_readGeneration;
     QTimer::singleShot(0, this, [this, generation] { showNextPart(generation); });
+}
+
+void StudySummaryFlow::changeRole(int test, int sample, int role)
+{
+    if (!m_studyShown)
+        return;
+    m_settings.roles[size_t(test - 1)][size_t(sample - 1)] = SampleRole(role);
+    // The roles describe the recordings that hold the slots now.
+    for (int s = 1; s <= kStudySamples; ++s)
+        m_settings.recordings[size_t(test - 1)][size_t(s - 1)] = recordingFingerprint(m_root, test, s);
+    if (Status stored = writeSampleRoles(m_root, m_settings); !stored)
+        return settingsNotStored(stored);
+    recompute();
+}
+
+void StudySummaryFlow::changeThreshold(int tenths)
+{
+    if (!m_studyShown || tenths == m_settings.thresholdTenths)
+        return;
+    m_settings.thresholdTenths = qBound(kLowestThresholdTenths, tenths, kHighestThresholdTenths);
+    if (Status stored = writeThreshold(m_root, m_settings); !stored)
+        return settingsNotStored(stored);
+    recompute();
+}
+
+void StudySummaryFlow::decideByHand(int row, int decision, const QString &reason)
+{
+    if (!m_studyShown || row < 0 || row >= m_screening.listeners.size())
+        return;
+    const ListenerData &listener = m_study.listeners.at(m_screening.listeners.at(row).listener);
+    const std::optional<bool> exclude = decision == 1 ? std::optional<bool>(true)
+        : decision == 2                               ? std::optional<bool>(false)
+                                                      : std::nullopt;
+    m_settings.setDecision(listener.source, listener.participant, exclude, reason);
+    if (Status stored = writeHandDecisions(m_root, m_settings); !stored)
+        return settingsNotStored(stored);
+    recompute();
+}
+
+void StudySummaryFlow::settingsNotStored(const Status &status)
+{
+    m_messages.error(status.message());
+    // What the window shows must be what is stored.
+    m_settings = readStudySettings(m_root).settings;
+    recompute();
 }
 
 void StudySummaryFlow::showNextPart(int generation)
@@ -52,13 +141,26 @@ void StudySummaryFlow::showNextPart(int generation)
         return;
     if (m_partsShown < kStudyTests) {
         const int test = ++m_partsShown;
-        const auto statistics = statisticsFor(m_study, test);
-        m_window.showTestSummary(test, sampleTable(statistics), buildStudyChart(test, statistics));
+        const auto statistics = statisticsFor(m_analysed, test);
+        const TestComparisons comparisons = compareSamples(sampleSums(m_analysed, test));
+        m_window.showTestSummary(test, sampleTableWithGroups(statistics, comparisons, m_settings.roles[size_t(test - 1)]),
+            buildStudyChart(test, statistics, comparisons.letters));
+        m_window.showComparisons(test, comparisonTable(comparisons), friedmanText(comparisons));
         QTimer::singleShot(0, this, [this, generation] { showNextPart(generation); });
         return;
     }
-    m_window.showListeners(listenerTable(m_study, listenerConsistency(m_study)), int(m_study.listeners.size()));
-    if (!m_study.skipped.isEmpty())
+    m_window.showListeners(listenerTable(m_analysed, listenerConsistency(m_analysed)), int(m_study.listeners.size()));
+    QVector<std::pair<int, QString>> hand;
+    hand.reserve(m_screening.listeners.size());
+    for (const ListenerScreening &s : m_screening.listeners) {
+        const int decision = s.rule == ScreeningRule::HandExcluded ? 1 : s.rule == ScreeningRule::HandReadmitted ? 2 : 0;
+        hand.append({decision, s.handReason});
+    }
+    m_window.showScreening(screeningTable(m_study, m_screening), hand, listenerCountText(m_screening),
+        m_screening.notes.join(QLatin1Char('\n')));
+    const bool firstShowing = !m_studyShown;
+    m_studyShown = true;
+    if (firstShowing && !m_study.skipped.isEmpty())
         m_messages.inform(skippedFilesMessage(m_study.skipped));
     emit studyShown();
 }
@@ -84,7 +186,7 @@ void StudySummaryFlow::renderNextChart()
         return;
     }
     m_exportChartsDrawn = -1;
-    m_exporter.start(m_root, m_study, std::exchange(m_exportCharts, {}));
+    m_exporter.start(m_root, m_study, std::exchange(m_exportCharts, {}), {m_screening, m_window.withoutExcluded()});
 }
 
 void StudySummaryFlow::showExportOutcome(const Status &status)

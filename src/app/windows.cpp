@@ -9,7 +9,8 @@
 #include "ui/questionnaireform.h"
 #include "ui/ratingscreen.h"
 #include "ui/resultsviewer.h"
-#include "ui/services.h"
+#include "app/services.h"
+#include "ui/recordingcheckwindow.h"
 #include "ui/studysummarywindow.h"
 #include "ui/testlist.h"
 #include "ui/tutorialwindow.h"
@@ -19,6 +20,7 @@ Windows::Windows() = default;
 Windows::~Windows()
 {
     // Destroy in the reverse order of creation.
+    recordingCheckWindow.reset();
     studySummaryWindow.reset();
     testList.reset();
     backupWindow.reset();
@@ -38,7 +40,7 @@ std::unique_ptr<Windows> createWindows(Services &services)
     windows->mainWindow = std::make_unique<MainWindow>();
     windows->ratingScreen = std::make_unique<RatingScreen>(services.messages);
     windows->preparationWindow = std::make_unique<PreparationWindow>();
-    windows->tutorialWindow = std::make_unique<TutorialWindow>(services);
+    windows->tutorialWindow = std::make_unique<TutorialWindow>(services.workspace, services.sound, services.messages);
     windows->resultsViewer = std::make_unique<ResultsViewer>();
     windows->questionnaireForm = std::make_unique<QuestionnaireForm>(services.messages);
     windows->questionnaireCharts = std::make_unique<QuestionnaireCharts>();
@@ -46,5 +48,6 @@ std::unique_ptr<Windows> createWindows(Services &services)
     windows->backupWindow = std::make_unique<BackupWindow>();
     windows->testList = std::make_unique<TestList>();
     windows->studySummaryWindow = std::make_unique<StudySummaryWindow>();
+    windows->recordingCheckWindow = std::make_unique<RecordingCheckWindow>();
     return windows;
 }

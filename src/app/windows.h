@@ -17,6 +17,7 @@ class OrderReview;
 class BackupWindow;
 class TestList;
 class StudySummaryWindow;
+class RecordingCheckWindow;
 
 struct Windows
 {
@@ -33,6 +34,7 @@ struct Windows
     std::unique_ptr<BackupWindow> backupWindow;               // Form9
     std::unique_ptr<TestList> testList;                       // Form10
     std::unique_ptr<StudySummaryWindow> studySummaryWindow;   // Form11
+    std::unique_ptr<RecordingCheckWindow> recordingCheckWindow; // Form12
 };
 
 // Creates the ten windows in their fixed order. Nothing is shown.

@@ -26,23 +26,30 @@ MainWindow::MainWindow()
     m_evaluationButton = makeButton("Button4", QStringLiteral("Vyhodnocení dotaz."));
     m_backupButton = makeButton("Button5", QStringLiteral("Záloha dat"));
     m_summaryButton = makeButton("Button6", QStringLiteral("Souhrn studie"));
-    // One row of buttons, each wide enough for its caption, the spare width spread between them.
+    m_recordingCheckButton = makeButton("Button7", QStringLiteral("Kontrola nahrávek"));
+    m_recordingCheckButton->setAccessibleDescription(
+        QStringLiteral("Hlasitost, špičky a formáty nahrávek testů a kalibrace úrovně poslechu"));
+    // One row of buttons, each wide enough for its caption, the spare width of the six-button
+    // row spread between them; "Kontrola nahrávek" follows the sixth at the same gap, and the
+    // window is as much wider as it needs, so that no button of the row moves for it.
     const QList<QPushButton *> row { m_sessionButton, m_preparationButton, m_helpButton, m_evaluationButton,
         m_backupButton, m_summaryButton };
     const QFontMetrics metrics(font());
-    QList<int> widths;
+    const auto widthOf = [&metrics](QPushButton *button) {
+        return qMax(96, metrics.horizontalAdvance(button->text()) + 28);
+    };
     int total = 0;
-    for (QPushButton *button : row) {
-        widths << qMax(96, metrics.horizontalAdvance(button->text()) + 28);
-        total += widths.last();
-    }
+    for (QPushButton *button : row)
+        total += widthOf(button);
     const int margin = 16;
     const int gap = qMax(4, (width() - 2 * margin - total) / (int(row.size()) - 1));
     int left = margin;
-    for (int i = 0; i < row.size(); ++i) {
-        row[i]->setGeometry(left, 96, widths[i], 41);
-        left += widths[i] + gap;
+    for (QPushButton *button : row) {
+        button->setGeometry(left, 96, widthOf(button), 41);
+        left += widthOf(button) + gap;
     }
+    m_recordingCheckButton->setGeometry(left, 96, widthOf(m_recordingCheckButton), 41);
+    setFixedWidth(qMax(width(), left + widthOf(m_recordingCheckButton) + margin));
 
     m_dataCaption = new QLabel(QStringLiteral("Testovací data:"), this);
     m_dataCaption->setObjectName(QStringLiteral("Label1"));
@@ -60,6 +67,7 @@ MainWindow::MainWindow()
     connect(m_evaluationButton, &QPushButton::clicked, this, &MainWindow::questionnaireEvaluationRequested);
     connect(m_backupButton, &QPushButton::clicked, this, &MainWindow::backupRequested);
     connect(m_summaryButton, &QPushButton::clicked, this, &MainWindow::studySummaryRequested);
+    connect(m_recordingCheckButton, &QPushButton::clicked, this, &MainWindow::recordingCheckRequested);
 }
 
 void MainWindow::showDataReady(const QString &countText)

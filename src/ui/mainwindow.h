@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the state of the test data and the six actions, each announced by a signal.
+// The main window: the state of the test data and the seven actions, each announced by a signal.
 
 #include <QWidget>
 
@@ -26,6 +26,7 @@ signals:
     void questionnaireEvaluationRequested();
     void backupRequested();
     void studySummaryRequested();
+    void recordingCheckRequested();
     void closed();
 
 protected:
@@ -38,6 +39,7 @@ private:
     QPushButton *m_evaluationButton; // "Button4", "Vyhodnocení dotaz."
     QPushButton *m_backupButton; // "Button5", "Záloha dat"
     QPushButton *m_summaryButton; // "Button6", "Souhrn studie"
+    QPushButton *m_recordingCheckButton; // "Button7", "Kontrola nahrávek"
     QLabel *m_dataCaption; // "Label1", "Testovací data:"
     QLabel *m_dataState; // "Label2", the state of the test data
 };

@@ -84,10 +84,15 @@ PreparationWindow::PreparationWindow()
     m_currentDataButton = new QPushButton(QStringLiteral("Aktuální data"), this);
     m_currentDataButton->setObjectName(QStringLiteral("Button2"));
     m_currentDataButton->setGeometry(261, 496, 230, 30);
+    // Beside the repetition count, where the design leaves the row free.
+    m_recordingCheckButton = new QPushButton(QStringLiteral("Kontrola nahrávek"), this);
+    m_recordingCheckButton->setObjectName(QStringLiteral("Button3"));
+    m_recordingCheckButton->setGeometry(261, 459, 230, 30);
 
     connect(m_prepareButton, &QPushButton::clicked, this,
             [this] { emit preparationRequested(m_countBox->text(), assignment()); });
     connect(m_currentDataButton, &QPushButton::clicked, this, &PreparationWindow::currentOrdersRequested);
+    connect(m_recordingCheckButton, &QPushButton::clicked, this, &PreparationWindow::recordingCheckRequested);
 }
 
 void PreparationWindow::paintHeadingRows(int column, int row, QFont &font, QBrush &background) const

@@ -1,6 +1,7 @@
 #pragma once
 // The sample preparation window: the recordings of the six test sets with the slot each is to
-// take, and the repetition count. "Připravit vzorky a data" and "Aktuální data" are announced.
+// take, and the repetition count. "Připravit vzorky a data", "Aktuální data" and "Kontrola
+// nahrávek" are announced.
 
 #include "core/preparation/assignment.h"
 
@@ -35,6 +36,7 @@ signals:
     // grid shows it (six sets of six rows).
     void preparationRequested(const QString &countText, const QVector<SetAssignment> &assignment);
     void currentOrdersRequested();
+    void recordingCheckRequested();
 
 private:
     QVector<SetAssignment> assignment() const;
@@ -44,4 +46,5 @@ private:
     QLineEdit *m_countBox; // "Edit1", the repetition count
     QPushButton *m_prepareButton; // "Button1", "Připravit vzorky a data"
     QPushButton *m_currentDataButton; // "Button2", "Aktuální data"
+    QPushButton *m_recordingCheckButton; // "Button3", "Kontrola nahrávek"
 };

@@ -12,6 +12,8 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kBoxColour(173, 216, 230); // light blue, as the boxes of statistics programs
@@ -41,7 +43,8 @@ void addSegment(QChart *chart, QValueAxis *x, QValueAxis *y, double x1, double y
 
 } // namespace
 
-QChart *buildStudyChart(int test, const std::array<SampleStatistics, kStudySamples> &statistics)
+QChart *buildStudyChart(int test, const std::array<SampleStatistics, kStudySamples> &statistics,
+    const std::array<QString, kStudySamples> &letters)
 {
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -59,9 +62,14 @@ QChart *buildStudyChart(int test, const std::array<SampleStatistics, kStudySampl
     // intervals on a hidden value axis over the same width, from -0,5 to 4,5, so that sample k
     // is at k - 1 on both.
     auto *samples = new QBarCategoryAxis;
-    for (int sample = 1; sample <= kStudySamples; ++sample)
-        samples->append(QString::number(sample));
-    samples->setTitleText(QStringLiteral("číslo vzorku"));
+    const bool lettered = std::any_of(letters.begin(), letters.end(), [](const QString &l) { return !l.isEmpty(); });
+    for (int sample = 1; sample <= kStudySamples; ++sample) {
+        const QString &group = letters[size_t(sample - 1)];
+        samples->append(lettered ? QStringLiteral("%1 (%2)").arg(sample).arg(group.isEmpty() ? QStringLiteral("–") : group)
+                                 : QString::number(sample));
+    }
+    samples->setTitleText(lettered ? QStringLiteral("číslo vzorku a skupina (stejné písmeno: vzorky se neliší)")
+                                   : QStringLiteral("číslo vzorku"));
     samples->setTitleFont(pixelFont(12));
     samples->setTitleBrush(QBrush(Qt::blue));
     samples->setLabelsFont(pixelFont(11));

@@ -19,8 +19,11 @@ inline QSize studyChartSize()
 }
 
 // A new chart of `test` (1..6), owned by the caller. A sample without listeners has neither box
-// nor mean; one with a single listener has a box (a line) and a mean but no interval.
-QChart *buildStudyChart(int test, const std::array<SampleStatistics, kStudySamples> &statistics);
+// nor mean; one with a single listener has a box (a line) and a mean but no interval. `letters`
+// (the compact letter display of the comparisons, one text per sample) stand under the sample
+// numbers when given; samples that share a letter do not differ.
+QChart *buildStudyChart(int test, const std::array<SampleStatistics, kStudySamples> &statistics,
+    const std::array<QString, kStudySamples> &letters = {});
 
 // Where the mean marker and its interval stand relative to the sample's box centre, in samples.
 constexpr double kStudyChartMeanOffset = 0.3;

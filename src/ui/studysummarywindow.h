@@ -7,14 +7,19 @@
 #include "core/summary/summarytables.h"
 
 #include <QImage>
+#include <QVector>
 #include <QWidget>
 #include <array>
+#include <utility>
 
 class QChart;
 class QChartView;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
+class QTabWidget;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -35,16 +40,34 @@ public:
     // ends the study and enables its controls. The chosen test stays chosen.
     void showTestSummary(int test, const SummaryTable &sampleTable, QChart *chart);
     void showListeners(const SummaryTable &listeners, int listenerCount);
+    // The comparisons of `test`: the table of its ten pairs and the line of its Friedman test.
+    void showComparisons(int test, const SummaryTable &pairs, const QString &friedman);
+    // The roles of every sample ([test - 1][sample - 1]: 0 none, 1 hidden reference, 2 anchor) and
+    // the screening threshold in tenths; the role choices show those of the chosen test.
+    void showStudySettings(const std::array<std::array<int, 5>, 6> &roles, int thresholdTenths);
+    // The screening: one row per listener in study order with, per row, the hand decision (0 none,
+    // 1 excluded, 2 readmitted) and its reason; the count line and the notes (anchors set aside,
+    // settings that could not be read), "" for none. Shown after showListeners.
+    void showScreening(const SummaryTable &table, const QVector<std::pair<int, QString>> &handDecisions,
+        const QString &countText, const QString &notes);
     // The chart of `test` (1..6) as the window shows it, for the export; null before a study.
     QImage chartImage(int test) const;
 
     int chosenTest() const;
     bool includesBackups() const;
+    bool withoutExcluded() const;
 
 signals:
     void includeBackupsChanged(bool include);
     void exportRequested();
     void closed();
+    // The operator gave `sample` (1..5) of `test` (1..6) the role 0 none, 1 hidden reference, 2 anchor.
+    void sampleRoleChanged(int test, int sample, int role);
+    void thresholdChanged(int tenths);
+    void withoutExcludedChanged(bool without);
+    // The operator decided by hand about the listener of screening row `row`: 0 back to the
+    // rules, 1 exclude, 2 readmit, with the typed reason.
+    void handDecisionRequested(int row, int decision, const QString &reason);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -52,6 +75,10 @@ protected:
 private:
     void showTest(int test);
     void showSampleTable(const SummaryTable &table);
+    void showRolesOfChosenTest();
+    void setSettingsEnabled(bool enabled);
+    void showHandDecisionOfSelectedRow();
+    void requestHandDecision();
 
     QComboBox *m_testChoice;
     QCheckBox *m_includeBackups;
@@ -65,4 +92,24 @@ private:
     SummaryTableModel *m_sampleRows;
     SummaryTableModel *m_listenerRows;
     std::array<SummaryTable, 6> m_sampleTables;
+
+    QCheckBox *m_withoutExcluded;
+    std::array<QComboBox *, 5> m_roleChoices{};
+    QLabel *m_rolesTitle;
+    QDoubleSpinBox *m_threshold;
+    QTabWidget *m_pages;
+    QTableView *m_screeningTable;
+    QLabel *m_screeningDetail;
+    SummaryTableModel *m_screeningRows;
+    QComboBox *m_handChoice;
+    QLineEdit *m_handReason;
+    QPushButton *m_handButton;
+    QLabel *m_notes;
+    QLabel *m_friedman;
+    QTableView *m_pairTable;
+    SummaryTableModel *m_pairRows;
+    std::array<SummaryTable, 6> m_pairTables;
+    std::array<QString, 6> m_friedmanTexts;
+    std::array<std::array<int, 5>, 6> m_roles{};
+    QVector<std::pair<int, QString>> m_handDecisions;
 };

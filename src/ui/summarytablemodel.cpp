@@ -49,7 +49,7 @@ QVariant SummaryTableModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         return marked ? QVariant(QBrush(kMarkedRow)) : QVariant();
     case Qt::ToolTipRole:
-        return marked ? QVariant(QStringLiteral("Nerozlišuje vzorky ve dvou nebo více testech.")) : QVariant();
+        return marked ? QVariant(m_table.markedReason) : QVariant();
     default:
         return {};
     }

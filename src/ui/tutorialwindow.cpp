@@ -15,9 +15,11 @@
 #include <QShortcut>
 #include <QTimer>
 
-TutorialWindow::TutorialWindow(Services &services)
+TutorialWindow::TutorialWindow(const Workspace &workspace, SoundOutput &sound, MessageService &messages)
     : RatingWindow({QStringLiteral("Nápověda"), QSize(689, 512), QPoint(272, 456), 144, QPoint(638, 482)})
-    , m_services(services)
+    , m_workspace(workspace)
+    , m_sound(sound)
+    , m_messages(messages)
     , m_walkthrough(
           m_ownTimer, [this](const tutorial::Step &step) { applyStep(step); },
           [this](int recording) { playTutorialSound(QString::number(recording)); })
@@ -127,7 +129,7 @@ void TutorialWindow::startPractice()
 
 void TutorialWindow::playTutorialSound(const QString &name)
 {
-    m_services.sound.playWav(m_services.workspace.path(names::tutorialSound(name)));
+    m_sound.playWav(m_workspace.path(names::tutorialSound(name)));
 }
 
 void TutorialWindow::playReference()
@@ -149,7 +151,7 @@ void TutorialWindow::nextPage()
         // Clicked through to the end while the walk-through still speaks: it ends before the
         // message, not behind it.
         silenceWalkthrough();
-        m_services.messages.inform(QStringLiteral("Testování bylo úspěšně ukončeno.\r\n\r\nNápověda se nyní ukončí."));
+        m_messages.inform(QStringLiteral("Testování bylo úspěšně ukončeno.\r\n\r\nNápověda se nyní ukončí."));
         close();
         return;
     }

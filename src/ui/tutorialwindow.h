@@ -3,24 +3,29 @@
 // ("Spustit návod") and the practice pages ("Zkoušení ovládání"). Esc stops everything and
 // closes the window. The tutorial stores nothing.
 
-#include "ui/services.h"
 #include "ui/ratingcontrols.h"
 #include "core/tutorial/walkthrough.h"
 
 #include <QWidget>
 #include <vector>
 
+class MessageService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class SoundOutput;
 class TrackBar;
+class Workspace;
 
 class TutorialWindow : public RatingWindow
 {
     Q_OBJECT
 public:
-    explicit TutorialWindow(Services &services);
+    // The window plays its own recordings (zvuk_napoveda in `workspace`) through `sound` and says
+    // that the practice has ended through `messages`; its steps run on its own timer (see
+    // setStepTimer()). It keeps the three references.
+    TutorialWindow(const Workspace &workspace, SoundOutput &sound, MessageService &messages);
     ~TutorialWindow() override;
 
     // Puts the window into its start state (only the two start buttons; every font the
@@ -61,7 +66,9 @@ private:
     void silenceWalkthrough();
     void setCounterFont(int points, bool bold);
 
-    Services &m_services;
+    const Workspace &m_workspace;
+    SoundOutput &m_sound;
+    MessageService &m_messages;
     QPushButton *m_walkthroughButton; // "Button8", "Spustit návod"
     QPushButton *m_practiceButton; // "Button9", "Zkoušení ovládání"
     tutorial::QtStepTimer m_ownTimer;

@@ -296,8 +296,8 @@ private:
             if (final.value(it.key()) != it.value())
                 return "a failed export left an incomplete " + it.key();
         }
-        if (final.size() != 9)
-            return QStringLiteral("the export holds %1 files instead of 9").arg(final.size());
+        if (final.size() != 12)
+            return QStringLiteral("the export holds %1 files instead of 12").arg(final.size());
         const QList<QByteArray> rows = final.value("hodnoceni.csv").split('\n');
         for (const QByteArray &row : rows.mid(1)) {
             // test, repetition, position, sample and rating: the rating itself, wherever the

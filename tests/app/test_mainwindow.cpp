@@ -3,6 +3,7 @@
 #include "appfixture.h"
 #include "studyfixture.h"
 #include "support/control.h"
+#include "ui/recordingcheckwindow.h"
 #include "ui/studysummarywindow.h"
 
 #include <QLabel>
@@ -78,10 +79,14 @@ void TestMainWindow::windowsInOrder()
     }
     QCOMPARE(forms->studySummaryWindow->objectName(), QStringLiteral("Form11"));
     QCOMPARE(forms->studySummaryWindow->windowTitle(), QStringLiteral("Souhrn studie"));
-    QCOMPARE(forms->mainWindow->size(), QSize(800, 172));
+    QCOMPARE(forms->recordingCheckWindow->objectName(), QStringLiteral("Form12"));
+    QCOMPARE(forms->recordingCheckWindow->windowTitle(), QStringLiteral("Kontrola nahrávek"));
+    // As wide as its seven buttons need (at least the 800 of six), as high as designed.
+    QCOMPARE(forms->mainWindow->height(), 172);
+    QVERIFY(forms->mainWindow->width() >= 800);
     QStringList buttons;
     int right = 0;
-    for (const char *name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"}) {
+    for (const char *name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7"}) {
         const QPushButton *button = control<QPushButton>(forms->mainWindow, name);
         buttons << button->text();
         // One row, left to right, none overlapping another or the window's edge, each caption whole.
@@ -91,7 +96,7 @@ void TestMainWindow::windowsInOrder()
     }
     QVERIFY(right < forms->mainWindow->width());
     QCOMPARE(buttons, QStringList({"Test", "Příprava vzorků", "Nápověda", "Vyhodnocení dotaz.", "Záloha dat",
-                                   "Souhrn studie"}));
+                                   "Souhrn studie", "Kontrola nahrávek"}));
 }
 
 void TestMainWindow::testRefusedWhenNotReady()

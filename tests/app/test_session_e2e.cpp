@@ -188,14 +188,15 @@ void TestSessionEndToEnd::wholeSession()
     QVERIFY(exported.wait(60000)); // written off the window thread
     QVERIFY2(app.messages.errors.isEmpty(), qPrintable(app.messages.errors.join('\n')));
     QList<QByteArray> rows = ws.read("souhrn_studie/hodnoceni.csv").split('\n');
-    QCOMPARE(rows.takeFirst(), QByteArray("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni\r"));
+    QCOMPARE(rows.takeFirst(), QByteArray("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut\r"));
     QCOMPARE(rows.takeLast(), QByteArray());
     QCOMPARE(rows.size(), 6 * 2 * 5);
     QSet<QString> seen;
     for (const QByteArray &row : rows) {
         const QList<QByteArray> f = row.trimmed().split(',');
-        QCOMPARE(f.size(), 10);
+        QCOMPARE(f.size(), 11);
         QCOMPARE(f.mid(0, 5), (QList<QByteArray>{"", "1", "zena", "23", "ne"}));
+        QCOMPARE(f[10], QByteArray("ano"));
         const int test = f[5].toInt(), repetition = f[6].toInt(), position = f[7].toInt();
         QVERIFY(test >= 1 && test <= 6 && repetition >= 1 && repetition <= 2 && position >= 1 && position <= 5);
         seen.insert(QString::fromLatin1(f.mid(5, 3).join(' ')));

@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "ui/backupwindow.h"
 #include "ui/mainwindow.h"
-#include "ui/services.h"
+#include "app/services.h"
 #include "fakeservices.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
@@ -24,6 +24,7 @@ struct AppFixture
     FakeMessages messages;
     FakeSound sound;
     FakeClock clock;
+    FakeCalibration calibration;
     std::unique_ptr<Services> services;
     std::unique_ptr<Application> application;
     Windows *forms = nullptr;
@@ -32,7 +33,7 @@ struct AppFixture
     Windows &start()
     {
         workspace = std::make_unique<Workspace>(ws.root());
-        services = std::make_unique<Services>(Services{*workspace, session, messages, sound, clock});
+        services = std::make_unique<Services>(Services{*workspace, session, messages, sound, clock, calibration});
         application = std::make_unique<Application>(*services);
         forms = &application->windows();
         return *forms;

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/sound/calibration.h"
 #include "platform/sound/sound.h"
 #include "core/workspace/questionnairefiles.h"
 #include "core/workspace/textio.h"
@@ -44,6 +45,18 @@ public:
     void alert() override { played << QStringLiteral("<alert>"); }
     QStringList played;
     QStringList preloaded;
+};
+
+// Records the calibration signals asked for: "noise", "sine", "stop".
+class FakeCalibration : public CalibrationSound
+{
+public:
+    void playCalibration(CalibrationSignal signal) override
+    {
+        requests << (signal == CalibrationSignal::PinkNoise ? QStringLiteral("noise") : QStringLiteral("sine"));
+    }
+    void stopCalibration() override { requests << QStringLiteral("stop"); }
+    QStringList requests;
 };
 
 class FakeClock : public Clock

@@ -2,6 +2,7 @@
 // script runs it, and its study is read back as the study summary reads it, backups included.
 
 #include "core/summary/samplestatistics.h"
+#include "core/summary/screening.h"
 #include "core/summary/study.h"
 #include "core/workspace/orderfile.h"
 #include "core/workspace/textio.h"
@@ -84,6 +85,7 @@ private slots:
     void initTestCase();
     void listenersReadBackFromOneBackup();
     void meansOrderByDegradation();
+    void rolesMarkedAndCarelessListenersExcluded();
     void sameStudyOnEveryRun();
     void refusesAndChangesNothing_data();
     void refusesAndChangesNothing();
@@ -108,7 +110,7 @@ void TestDemoStudy::initTestCase()
 void TestDemoStudy::listenersReadBackFromOneBackup()
 {
     QVERIFY2(m_study.skipped.isEmpty(), qPrintable(skippedFilesMessage(m_study.skipped)));
-    QCOMPARE(m_study.listeners.size(), 12);
+    QCOMPARE(m_study.listeners.size(), 14);
 
     // One backup folder, named as the program's backup names it; the root keeps no results, no
     // unfinished session and no questionnaire, so the next listener is participant 1.
@@ -123,7 +125,7 @@ void TestDemoStudy::listenersReadBackFromOneBackup()
     QCOMPARE(workspace.nextParticipantNumber(), 1);
 
     std::set<QString> sexes, ages, experiences;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 14; ++i) {
         const ListenerData &listener = m_study.listeners.at(i);
         QCOMPARE(listener.source, folder);
         QCOMPARE(listener.participant, i + 1);
@@ -152,7 +154,7 @@ void TestDemoStudy::listenersReadBackFromOneBackup()
 
 void TestDemoStudy::meansOrderByDegradation()
 {
-    QCOMPARE(m_study.listeners.size(), 12);
+    QCOMPARE(m_study.listeners.size(), 14);
     for (int test = 1; test <= 6; ++test) {
         const std::array<SampleStatistics, kStudySamples> samples = statisticsFor(m_study, test);
         const QStringList kinds = kKinds[test - 1].split(QLatin1Char(' '));
@@ -166,6 +168,29 @@ void TestDemoStudy::meansOrderByDegradation()
         QVERIFY2(*reference.mean < 1.6, qPrintable(QString::number(*reference.mean)));
         QVERIFY(*samples[size_t(kinds.indexOf(QStringLiteral("bits")))].sd > 0.0);
     }
+}
+
+void TestDemoStudy::rolesMarkedAndCarelessListenersExcluded()
+{
+    // The copy is each set's hidden reference and bits its anchor, stored in studie/.
+    const StudySettingsRead read = readStudySettings(m_first.path());
+    QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join('\n')));
+    for (int test = 1; test <= 6; ++test) {
+        const QStringList kinds = kKinds[test - 1].split(QLatin1Char(' '));
+        for (int sample = 1; sample <= 5; ++sample) {
+            const SampleRole expected = kinds[sample - 1] == QLatin1String("copy") ? SampleRole::HiddenReference
+                : kinds[sample - 1] == QLatin1String("bits")                    ? SampleRole::Anchor
+                                                                                 : SampleRole::None;
+            QCOMPARE(int(read.settings.role(test, sample)), int(expected));
+        }
+    }
+    // The rules exclude the two careless listeners and nobody else: 13 by the hidden
+    // references, 14 by the anchors; no test's anchors are set aside.
+    const ScreeningResult screening = screenListeners(m_study, read.settings);
+    QCOMPARE(screening.includedCount, 12);
+    QCOMPARE(int(screening.listeners.at(12).rule), int(ScreeningRule::HiddenReference));
+    QCOMPARE(int(screening.listeners.at(13).rule), int(ScreeningRule::Anchor));
+    QVERIFY(screening.notes.isEmpty());
 }
 
 void TestDemoStudy::sameStudyOnEveryRun()

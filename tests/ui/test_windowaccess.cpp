@@ -333,7 +333,7 @@ void TestWindowAccess::tabOrder_data()
     // Each walk starts where the focus stands when the window opens and goes once round.
     QTest::newRow("main window") << "main"
                                  << QStringList { "Button1", "Button2", "Button3", "Button4", "Button5", "Button6",
-                                        "Button1" };
+                                        "Button7", "Button1" };
     QTest::newRow("questionnaire") << "questionnaire"
                                    << QStringList { "RadioButton1", "ComboBox1", "RadioButton3", "Button1",
                                           "RadioButton1" };
@@ -344,7 +344,7 @@ void TestWindowAccess::tabOrder_data()
                                           "Button2", "TrackBar1" };
     QTest::newRow("tutorial start") << "tutorial" << QStringList { "Button8", "Button9", "Button8" };
     QTest::newRow("preparation: the grid lets Tab go")
-        << "preparation" << QStringList { "StringGrid1", "Edit1", "Button1", "Button2", "StringGrid1" };
+        << "preparation" << QStringList { "StringGrid1", "Edit1", "Button1", "Button2", "Button3", "StringGrid1" };
     QTest::newRow("order review") << "review"
                                   << QStringList { "Button1", "Button2", "StringGrid1", "Edit1", "Button1" };
     QTest::newRow("backup") << "backup" << QStringList { "Button1", "Button2", "Button1" };

@@ -1,9 +1,12 @@
-// Fills a demo workspace with a finished earlier study: a dozen simulated listeners take the whole
+// Fills a demo workspace with a finished earlier study: fourteen simulated listeners take the whole
 // listening session (questionnaire, six tests with every repetition, completion) through the
 // program's own session, completion and questionnaire code, with the charts drawn by the program's
 // own windows; then the program's backup moves everything into a time-stamped backup folder, as
 // an operator's "Záloha dat" would. The workspace root ends up without results, so the next
-// listener is participant 1 again.
+// listener is participant 1 again. Twelve listeners are attentive; listener 13 hears a difference
+// everywhere and listener 14 hears none, so that the screening of the study summary excludes
+// them. The sample roles are set as an operator would: the copy of the reference in each set is
+// its hidden reference, the most degraded sample (bits) its anchor (studie/role_vzorku.csv).
 //
 // Usage: demostudy WORKSPACE KINDS1 KINDS2 KINDS3 KINDS4 KINDS5 KINDS6
 //   WORKSPACE  a workspace with the presentation-order file vzorky1/data (its repetition count
@@ -24,6 +27,7 @@
 #include "core/questionnaire/statistics.h"
 #include "core/results/completion.h"
 #include "core/session/sessionlogic.h"
+#include "core/summary/sampleroles.h"
 #include "core/workspace/numbers.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
@@ -41,7 +45,8 @@
 
 namespace {
 
-constexpr int kListeners = 12;
+constexpr int kListeners = 14;
+constexpr int kAttentiveListeners = 12; // 13 and 14 are careless
 constexpr std::mt19937::result_type kSeed = 20240314;
 constexpr double kPi = 3.14159265358979323846;
 // When the operator backed the study up.
@@ -85,9 +90,16 @@ private:
     std::mt19937 m_engine;
 };
 
+enum class Care {
+    Attentive,
+    DifferenceEverywhere, // rates every sample, the copy of the reference too, as clearly different
+    NoDifference,         // rates every sample, the most degraded too, as the same
+};
+
 struct SimulatedListener
 {
     QuestionnaireAnswers answers;
+    Care care = Care::Attentive;
     double offset = 0; // added to every rating: a listener who is stricter or milder than most
     double range = 1; // stretches the distance from "Stejné": how much of the scale the listener uses
     double noise = 0; // standard deviation of one rating around the listener's own judgement
@@ -113,22 +125,34 @@ SimulatedListener makeListener(Random &random, int number)
     listener.noise = answers.experienced ? random.uniform(0.15, 0.3) : random.uniform(0.25, 0.5);
     if (number == 8)
         listener.noise *= 2.5; // one listener hurried through the tests
+    if (number > kAttentiveListeners)
+        listener.care = number % 2 ? Care::DifferenceEverywhere : Care::NoDifference;
     return listener;
 }
 
-// One rating in tenths (10..50) of a sample that an average listener rates `expected`.
-int rate(Random &random, const SimulatedListener &listener, double expected)
+// One rating in tenths (10..50) of a sample that an average listener rates `expected`; `copy`
+// is the reference itself, which an attentive listener nearly always leaves at "Stejné".
+int rate(Random &random, const SimulatedListener &listener, double expected, bool copy)
 {
+    if (listener.care == Care::DifferenceEverywhere)
+        return int(std::lround(random.uniform(2.5, 5.0) * 10.0));
+    if (listener.care == Care::NoDifference)
+        return int(std::lround(random.uniform(1.0, 1.4) * 10.0));
+    if (copy)
+        return random.chance(0.95) ? 10 : int(std::lround(random.uniform(1.1, 1.5) * 10.0));
     const double value = 1.0 + listener.range * (expected - 1.0) + listener.offset + listener.noise * random.normal();
     return std::clamp(int(std::lround(value * 10.0)), 10, 50);
 }
 
 using SetRatings = std::array<std::array<double, 5>, 6>; // [test - 1][sample - 1]
 
+// The copies of the reference among the samples (those the study marks as hidden references).
+using SetCopies = std::array<std::array<bool, 5>, 6>;
+
 // The listener's whole session, as the windows would run it: session start, the questionnaire
 // saved, the six tests rated repetition by repetition in the orders of the order file, completion.
 Status runSession(const Workspace &workspace, ChartImages &charts, Random &random, const SimulatedListener &listener,
-    const SetRatings &expected, int number)
+    const SetRatings &expected, const SetCopies &copies, int number)
 {
     SessionState state;
     if (Status started = beginSession(workspace, state); !started)
@@ -153,7 +177,8 @@ Status runSession(const Workspace &workspace, ChartImages &charts, Random &rando
             std::array<int, 5> sliders;
             for (int position = 0; position < 5; ++position) {
                 const int sample = samples[size_t(position)].toInt(); // 1..5: the order file was checked
-                sliders[size_t(position)] = rate(random, listener, expected[size_t(test - 1)][size_t(sample - 1)]);
+                sliders[size_t(position)] = rate(random, listener, expected[size_t(test - 1)][size_t(sample - 1)],
+                    copies[size_t(test - 1)][size_t(sample - 1)]);
             }
             if (Expected<Confirmation> confirmed = confirmRepetition(workspace, state, samples, sliders); !confirmed)
                 return confirmed.status();
@@ -222,13 +247,31 @@ Status makeStudy(const Workspace &workspace, const QStringList &kinds, QString &
     if (!expected)
         return expected.status();
 
+    // The roles as the operator sets them in "Souhrn studie": the copy is the hidden reference,
+    // bits (the most degraded) the anchor.
+    SetCopies copies{};
+    StudySettings settings;
+    for (int test = 1; test <= 6; ++test) {
+        const QStringList words = kinds[test - 1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int sample = 1; sample <= 5; ++sample) {
+            const QString &kind = words[sample - 1];
+            copies[size_t(test - 1)][size_t(sample - 1)] = kind == QLatin1String("copy");
+            settings.roles[size_t(test - 1)][size_t(sample - 1)] = kind == QLatin1String("copy") ? SampleRole::HiddenReference
+                : kind == QLatin1String("bits")                                                 ? SampleRole::Anchor
+                                                                                                : SampleRole::None;
+        }
+    }
+    settings.recordings = recordingFingerprints(workspace.root());
+    if (Status stored = writeSampleRoles(workspace.root(), settings); !stored)
+        return stored;
+
     ResultsViewer viewer;
     QuestionnaireCharts questionnaireCharts;
     WindowCharts charts(viewer, questionnaireCharts);
     for (int number = 1; number <= kListeners; ++number) {
         viewer.clearResults(); // as a session start does
         const SimulatedListener listener = makeListener(random, number);
-        if (Status done = runSession(workspace, charts, random, listener, expected.value(), number); !done)
+        if (Status done = runSession(workspace, charts, random, listener, expected.value(), copies, number); !done)
             return done;
     }
 

@@ -19,22 +19,24 @@ QString chartFileName(int test)
 }
 
 // The rows of hodnoceni.csv of one listener, appended to `bytes`, each ending in CR LF.
-void appendRatingRows(QByteArray &bytes, const ListenerData &listener)
+void appendRatingRows(QByteArray &bytes, const ListenerData &listener, bool included)
 {
     const QByteArray prefix = (csvField(listener.source) + QLatin1Char(',') + QString::number(listener.participant)
                                + QLatin1Char(',') + csvField(listener.sex) + QLatin1Char(',') + csvField(listener.age)
                                + QLatin1Char(',') + csvField(listener.experience) + QLatin1Char(','))
                                   .toUtf8();
-    bytes.reserve(bytes.size() + qsizetype(listener.ratings.size()) * (prefix.size() + 18));
+    const QByteArray flag = included ? QByteArrayLiteral(",ano\r\n") : QByteArrayLiteral(",ne\r\n");
+    bytes.reserve(bytes.size() + qsizetype(listener.ratings.size()) * (prefix.size() + 14 + flag.size()));
     for (int test = 1; test <= kStudyTests; ++test) {
         for (int r = 1; r <= listener.repetitions; ++r) {
             const QByteArray head = prefix + QByteArray::number(test) + ',' + QByteArray::number(r) + ',';
             for (int s = 1; s <= kStudySamples; ++s) {
                 const int tenths = listener.rating(test, r, s);
                 const char tail[] = {char('0' + listener.position(r, s)), ',', char('0' + s), ',',
-                                     char('0' + tenths / 10), '.', char('0' + tenths % 10), '\r', '\n'};
+                                     char('0' + tenths / 10), '.', char('0' + tenths % 10)};
                 bytes += head;
                 bytes.append(tail, sizeof tail);
+                bytes += flag;
             }
         }
     }
@@ -42,9 +44,12 @@ void appendRatingRows(QByteArray &bytes, const ListenerData &listener)
 
 } // namespace
 
-QStringList statisticsExportLines(const StudySummary &summary)
+QStringList statisticsExportLines(const StudySummary &summary, const std::array<TestComparisons, kStudyTests> *comparisons)
 {
-    QStringList lines{QStringLiteral("test,vzorek,n,prumer,sd,ci95_dolni,ci95_horni,median,q1,q3,min,max")};
+    const std::array<TestComparisons, kStudyTests> computed
+        = comparisons ? std::array<TestComparisons, kStudyTests>{} : comparisonsFor(summary);
+    const std::array<TestComparisons, kStudyTests> &letters = comparisons ? *comparisons : computed;
+    QStringList lines{QStringLiteral("test,vzorek,n,prumer,sd,ci95_dolni,ci95_horni,median,q1,q3,min,max,skupina")};
     for (int test = 1; test <= kStudyTests; ++test) {
         const auto statistics = statisticsFor(summary, test);
         for (int s = 1; s <= kStudySamples; ++s) {
@@ -53,30 +58,41 @@ QStringList statisticsExportLines(const StudySummary &summary)
             for (const std::optional<double> &value :
                  {st.mean, st.sd, st.ciLow, st.ciHigh, st.median, st.q1, st.q3, st.min, st.max})
                 fields << decimalPoint(value, 4);
+            fields << letters[size_t(test - 1)].letters[size_t(s - 1)];
             lines << fields.join(QLatin1Char(','));
         }
     }
     return lines;
 }
 
-QStringList listenerExportLines(const StudySummary &summary)
+QStringList listenerExportLines(const StudySummary &summary, const std::vector<bool> &included)
 {
-    QStringList lines{QStringLiteral("zdroj,ucastnik,test,opakovani,sd_opakovani,f,p,rozlisuje")};
-    for (const ListenerData &listener : summary.listeners) {
+    QStringList lines{QStringLiteral("zdroj,ucastnik,test,opakovani,sd_opakovani,f,p,rozlisuje,zahrnut")};
+    for (int i = 0; i < summary.listeners.size(); ++i) {
+        const ListenerData &listener = summary.listeners.at(i);
+        const QString flag = included.empty() || included[size_t(i)] ? QStringLiteral("ano") : QStringLiteral("ne");
         for (int test = 1; test <= kStudyTests; ++test) {
             const TestConsistency c = consistencyOf(listener, test);
             const QString p = c.p ? QString::number(*c.p, 'g', 4) : QString();
             lines << QStringList{csvField(listener.source), QString::number(listener.participant),
                                  QString::number(test), QString::number(c.repetitions), decimalPoint(c.pooledSd, 4),
-                                 decimalPoint(c.f, 4), p, discriminationText(c.discriminates)}
+                                 decimalPoint(c.f, 4), p, discriminationText(c.discriminates), flag}
                          .join(QLatin1Char(','));
         }
     }
     return lines;
 }
 
-Status exportStudy(const QString &root, const StudySummary &summary, const ChartImageSource &charts)
+Status exportStudy(const QString &root, const StudySummary &summary, const ChartImageSource &charts,
+    const ScreeningExport *screening)
 {
+    // Who enters the statistics: with the excluded listeners left out, only those included.
+    std::vector<bool> included;
+    if (screening && screening->withoutExcluded)
+        included = screening->screening.included();
+    const StudySummary analysed = included.empty() ? summary : includedOnly(summary, included);
+    const std::array<TestComparisons, kStudyTests> comparisons = comparisonsFor(analysed);
+
     const QString folder = QDir(root).filePath(summaryFolderName());
     // Created when missing, with the system's reason when it cannot be; a link in its place is
     // refused, so no file of the export lands outside the workspace.
@@ -85,23 +101,35 @@ Status exportStudy(const QString &root, const StudySummary &summary, const Chart
 
     const QDir dir(folder);
     int next = -1; // -1: the header line, then the listeners
-    const auto ratingChunk = [&summary, &next](QByteArray &chunk) {
+    const auto ratingChunk = [&summary, &included, &next](QByteArray &chunk) {
         if (next >= summary.listeners.size())
             return false;
         if (next < 0)
-            chunk = QByteArrayLiteral("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni\r\n");
+            chunk = QByteArrayLiteral(
+                "zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut\r\n");
         else
-            appendRatingRows(chunk, summary.listeners.at(next));
+            appendRatingRows(chunk, summary.listeners.at(next), included.empty() || included[size_t(next)]);
         ++next;
         return true;
     };
     if (Status s = writeWholeFileInChunks(dir.filePath(QStringLiteral("hodnoceni.csv")), ratingChunk); !s)
         return s;
-    if (Status s = writeWholeFile(dir.filePath(QStringLiteral("statistika.csv")), statisticsExportLines(summary));
+    if (Status s = writeWholeFile(
+            dir.filePath(QStringLiteral("statistika.csv")), statisticsExportLines(analysed, &comparisons));
         !s)
         return s;
-    if (Status s = writeWholeFile(dir.filePath(QStringLiteral("posluchaci.csv")), listenerExportLines(summary)); !s)
+    if (Status s = writeWholeFile(dir.filePath(QStringLiteral("posluchaci.csv")), listenerExportLines(summary, included));
+        !s)
         return s;
+    const ScreeningResult unscreened = screening ? ScreeningResult() : screenListeners(summary, StudySettings());
+    const QList<std::pair<QString, QStringList>> screeningFiles{
+        {QStringLiteral("screening.csv"), screeningExportLines(summary, screening ? screening->screening : unscreened)},
+        {QStringLiteral("srovnani.csv"), comparisonExportLines(comparisons)},
+        {QStringLiteral("friedman.csv"), friedmanExportLines(comparisons)}};
+    for (const auto &[name, lines] : screeningFiles) {
+        if (Status s = writeWholeFile(dir.filePath(name), lines); !s)
+            return s;
+    }
     for (int test = 1; test <= kStudyTests; ++test) {
         const QString path = dir.filePath(chartFileName(test));
         const QImage image = charts ? charts(test) : QImage();

@@ -22,7 +22,9 @@ public:
 
     // Starts writing the export of `summary` below `root` with `charts` (index test - 1; a null
     // image: none for that test). Returns false, starting nothing, while an export is running.
-    bool start(const QString &root, const StudySummary &summary, const std::array<QImage, 6> &charts);
+    // `screening` decides who enters the statistics (see exportStudy).
+    bool start(const QString &root, const StudySummary &summary, const std::array<QImage, 6> &charts,
+        const ScreeningExport &screening = {});
     bool isRunning() const { return m_running; }
     // For tests: waits up to `timeoutMs` until the writing thread has ended. True when it has.
     bool wait(int timeoutMs = 60000);

@@ -15,6 +15,8 @@ struct SummaryTable
     // Per row: true for a listener who did not tell the samples apart in two or more tests, whom
     // the window marks. Always false in the sample table.
     QVector<bool> marked;
+    // What a marked row's tooltip says.
+    QString markedReason = QStringLiteral("Nerozlišuje vzorky ve dvou nebo více testech.");
 };
 
 // One row per sample: vzorek, n, průměr, SD, 95% IS dolní, 95% IS horní, medián, dolní kvartil,

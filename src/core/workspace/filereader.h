@@ -27,6 +27,10 @@ constexpr int kQuestionnaireFileLineBytes = 64 << 10;
 // 16 MB file is not an order file.
 constexpr qint64 kOrderFileBytes = qint64(16) << 20;
 constexpr int kOrderFileLineBytes = 1024;
+// The study settings of studie/ (sample roles, the screening threshold, hand decisions): a few
+// dozen short lines, or one per listener with a typed reason.
+constexpr qint64 kStudySettingsBytes = qint64(8) << 20;
+constexpr int kStudySettingsLineBytes = 16 << 10;
 // At most this many characters of an offending line are quoted in a message.
 constexpr int kQuotedLineChars = 80;
 } // namespace readlimits

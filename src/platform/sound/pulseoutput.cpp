@@ -75,15 +75,21 @@ bool PulseOutput::feed(Stream &stream)
     return stream.pulse->healthy();
 }
 
+qint64 PulseOutput::rewriteMarginUs(qint64 sinkLatencyUs, qint64 roundTripUs)
+{
+    return std::clamp<qint64>(sinkLatencyUs, 0, kMaxSinkLatencyUs) + kWriteAllowanceUs
+           + std::clamp<qint64>(roundTripUs, 0, kMaxRoundTripUs);
+}
+
 bool PulseOutput::rewrite(Stream &stream, const std::shared_ptr<const DecodedAudio> &audio)
 {
     qint64 roundTripUs = 0;
-    const std::optional<qint64> read = stream.pulse->readPosition(&roundTripUs);
+    qint64 sinkLatencyUs = 0;
+    const std::optional<qint64> read = stream.pulse->readPosition(&roundTripUs, &sinkLatencyUs);
     if (!read)
         return false;
     const qint64 written = stream.pulse->writePosition();
-    const qint64 marginUs = kRewriteMarginUs + std::min<qint64>(roundTripUs, kMaxRoundTripUs);
-    const qint64 margin = marginUs * stream.format.sampleRate / 1000000;
+    const qint64 margin = rewriteMarginUs(sinkLatencyUs, roundTripUs) * stream.format.sampleRate / 1000000;
     const qint64 target = *read + margin;
     if (target >= written)
         return false;

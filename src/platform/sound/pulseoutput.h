@@ -2,8 +2,8 @@
 // Output straight to a PulseAudio server: one stream per format, fed by the control thread, with a
 // deep queue (kQueueMs) so that a feeder thread scheduled late on a busy machine cannot let it run
 // dry. The depth costs nothing in switching time: a replacing sound is written over the queue
-// from kRewriteMarginMs after the frame the server reads now, so the old sound falls silent a few
-// milliseconds after the call (margin plus the mixer's fade).
+// from a little after the frame the server reads now (see rewriteMarginUs()), so the old sound
+// falls silent about 16 ms after the call (the margin plus the mixer's fade).
 //
 // To write the queue again, the output keeps the mixer's state at the start of every block it
 // wrote: it goes back to the state at the rewrite point, renders on to that point, and renders the
@@ -24,15 +24,29 @@ class PulseOutput : public AudioOutput
 {
 public:
     static constexpr int kQueueMs = 300;
-    // The server asks for more in steps of kRequestMs, and its sink renders up to that far ahead
-    // of the frame it reports. The rewrite starts kRewriteMarginUs plus the round trip of the
-    // position query after the frame being read: the write takes about as long to reach the
-    // server's reading thread as the query's answer took, and a busy server answers slowly. A
-    // rewrite that arrives after the server has read past its start shows as a step in the old
-    // sound (a click), so the margin grows with the measured delay rather than being guessed.
+    // The server asks for more in steps of kRequestMs (with early requests its sink is configured
+    // for about that latency).
     static constexpr int kRequestMs = 1;
-    static constexpr int kRewriteMarginUs = 1500;
+    // A rewrite must reach the sink before the sink has read the frame where it starts: one that
+    // arrives later is heard as the old sound unfaded up to the frame read and then a step into
+    // the middle of its fade (a click). The rewrite therefore starts rewriteMarginUs() after the
+    // estimated frame being read, the sum of
+    //   - the sink's configured latency (at most kMaxSinkLatencyUs): the sink renders in blocks up
+    //     to that far ahead of its clock, so the frame it has read lies up to that much past an
+    //     estimate made from its clock;
+    //   - kWriteAllowanceUs plus the round trip of the position query (at most kMaxRoundTripUs):
+    //     the time the write takes to be applied. It passes the server's main thread, which runs
+    //     at normal (not real-time) priority: with every core busy, 150 rewrites took 0,17 ms to
+    //     be applied in the median, up to 1 ms in 90 % and up to 7,9 ms at worst, while their
+    //     position queries had answered in 0,1 to 0,2 ms. The query's own round trip therefore
+    //     says little about the write's; 1,5 ms plus the round trip, less the 1 ms the sink
+    //     renders ahead, let 2 of those 150 arrive late.
+    static constexpr int kWriteAllowanceUs = 10000;
     static constexpr int kMaxRoundTripUs = 20000;
+    static constexpr int kMaxSinkLatencyUs = 50000;
+    // How far after the estimated frame being read a rewrite starts, for a sink configured for
+    // `sinkLatencyUs` and a position query that took `roundTripUs`.
+    static qint64 rewriteMarginUs(qint64 sinkLatencyUs, qint64 roundTripUs);
     // Silence added between a faded sound and its replacement in another format (on another
     // stream), so that they never overlap.
     static constexpr int kFormatChangeGapMs = 10;

@@ -238,7 +238,7 @@ bool PulseStream::write(const float *frames, qint64 count, qint64 seek)
     return true;
 }
 
-std::optional<qint64> PulseStream::readPosition(qint64 *roundTripUs)
+std::optional<qint64> PulseStream::readPosition(qint64 *roundTripUs, qint64 *sinkLatencyUs)
 {
     pa_threaded_mainloop *loop = m_connection->m_loop;
     Lock lock(loop);
@@ -273,6 +273,8 @@ std::optional<qint64> PulseStream::readPosition(qint64 *roundTripUs)
     const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
     if (!timing || timing->read_index_corrupt)
         return std::nullopt;
+    if (sinkLatencyUs)
+        *sinkLatencyUs = qint64(timing->configured_sink_usec);
     const qint64 frameBytes = qint64(sizeof(float)) * m_channels;
     qint64 position = timing->read_index / frameBytes;
     // The server has read on since it answered, unless the stream is waiting for data.

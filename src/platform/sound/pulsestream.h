@@ -72,9 +72,10 @@ public:
     // the frame after the last one written. False when the stream failed.
     bool write(const float *frames, qint64 count, qint64 seek = 0);
     // The frame the server reads next, asked now and corrected for the answer's age. Nullopt when
-    // the server did not answer. `roundTripUs`, when given, receives how long the answer took: a
-    // write sent now takes about as long to reach the server's reading thread.
-    std::optional<qint64> readPosition(qint64 *roundTripUs = nullptr);
+    // the server did not answer. `roundTripUs`, when given, receives how long the answer took;
+    // `sinkLatencyUs` the latency the sink is configured for: it renders in blocks up to that far
+    // ahead of its clock, so the frame actually read may lie up to that much past the estimate.
+    std::optional<qint64> readPosition(qint64 *roundTripUs = nullptr, qint64 *sinkLatencyUs = nullptr);
     bool healthy() const;
 
 private:

@@ -99,7 +99,8 @@ qint64 SoundMixer::render(float *out, qint64 frames)
             voice.pos += n;
             done += n;
         } else {
-            // A fade cut short by the sound's own end ends with it.
+            // A fade cut short by the sound's own end ends with it (a looping sound fades on
+            // from its first frame).
             const qint64 n = std::min({frames - done, left, voice.fadeFrames - voice.fadeAt});
             for (qint64 i = 0; i < n; ++i) {
                 const float gain = fadeGain(voice.fadeAt + i, voice.fadeFrames);
@@ -114,8 +115,12 @@ qint64 SoundMixer::render(float *out, qint64 frames)
                 continue;
             }
         }
-        if (voice.pos >= voice.audio->frames())
-            finish(voice);
+        if (voice.pos >= voice.audio->frames()) {
+            if (voice.audio->loops)
+                voice.pos = 0;
+            else
+                finish(voice);
+        }
     }
     return done;
 }

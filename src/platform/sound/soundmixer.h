@@ -4,6 +4,8 @@
 // thread and no device, so that the switching is tested by rendering into memory; the outputs call
 // it from wherever their server wants audio (a real-time callback, a feeder thread).
 //
+// A sound marked `loops` starts again from its first frame at its end until it is replaced.
+//
 // Replacing never cross-fades: the old sound fades out over fadeMs with a raised-cosine gain, from
 // the next frame rendered, and the new one starts after the fade's last frame, from its first
 // sample, unaltered. A replacement that arrives during a fade lets that fade run on and takes the

@@ -1,5 +1,7 @@
 #include "platform/sound/wavdecoder.h"
 
+#include "platform/sound/sndfileio.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -9,51 +11,6 @@
 
 namespace {
 
-// libsndfile reads through a QIODevice: a QFile, so that file names with any characters open on
-// every platform, or a QBuffer for bytes already in memory.
-sf_count_t fileLength(void *user) { return static_cast<QIODevice *>(user)->size(); }
-
-sf_count_t fileSeek(sf_count_t offset, int whence, void *user)
-{
-    auto *file = static_cast<QIODevice *>(user);
-    qint64 target = offset;
-    if (whence == SEEK_CUR)
-        target += file->pos();
-    else if (whence == SEEK_END)
-        target += file->size();
-    if (target < 0 || !file->seek(target))
-        return -1;
-    return file->pos();
-}
-
-sf_count_t fileRead(void *buffer, sf_count_t count, void *user)
-{
-    const qint64 read = static_cast<QIODevice *>(user)->read(static_cast<char *>(buffer), count);
-    return read < 0 ? 0 : read;
-}
-
-sf_count_t fileWrite(const void *, sf_count_t, void *) { return 0; }
-
-sf_count_t fileTell(void *user) { return static_cast<QIODevice *>(user)->pos(); }
-
-struct SndfileCloser
-{
-    void operator()(SNDFILE *handle) const { sf_close(handle); }
-};
-
-bool isWaveContainer(int format)
-{
-    switch (format & SF_FORMAT_TYPEMASK) {
-    case SF_FORMAT_WAV:
-    case SF_FORMAT_WAVEX:
-    case SF_FORMAT_RF64:
-    case SF_FORMAT_W64:
-        return true;
-    default:
-        return false;
-    }
-}
-
 Status failure(const QString &text, const QString &path)
 {
     return Status::failure(text.arg(QDir::toNativeSeparators(path)));
@@ -62,10 +19,10 @@ Status failure(const QString &text, const QString &path)
 // Decodes the open `file`; `path` names it in messages.
 Expected<std::shared_ptr<const DecodedAudio>> decodeDevice(QIODevice &file, const QString &path, qint64 maxSamples)
 {
-    SF_VIRTUAL_IO io{fileLength, fileSeek, fileRead, fileWrite, fileTell};
+    SF_VIRTUAL_IO io = sndfileio::callbacks();
     SF_INFO sfInfo{};
-    std::unique_ptr<SNDFILE, SndfileCloser> handle(sf_open_virtual(&io, SFM_READ, &sfInfo, &file));
-    if (!handle || !isWaveContainer(sfInfo.format))
+    sndfileio::Handle handle(sf_open_virtual(&io, SFM_READ, &sfInfo, &file));
+    if (!handle || !sndfileio::isWaveContainer(sfInfo.format))
         return failure(QStringLiteral("Soubor %1 není zvuková nahrávka WAV nebo je poškozený."), path);
     if (sfInfo.channels < 1 || sfInfo.samplerate < 1 || sfInfo.frames < 0)
         return failure(QStringLiteral("Soubor %1 není zvuková nahrávka WAV nebo je poškozený."), path);

@@ -36,6 +36,9 @@ struct DecodedAudio
     int channels = 0;     // 1 or 2: what is played
     int fileChannels = 0; // as in the file; beyond two, only the first two are kept
     std::vector<float, UninitialisedAllocator<float>> samples; // resize() leaves new samples unset
+    // Played again from its first frame at its end, until it is replaced (a generated calibration
+    // signal); a recording read from a file plays once.
+    bool loops = false;
 
     qint64 frames() const { return channels > 0 ? qint64(samples.size()) / channels : 0; }
     double seconds() const { return sampleRate > 0 ? double(frames()) / sampleRate : 0.0; }

@@ -272,6 +272,11 @@ void WavPlayer::playWav(const QString &path)
     start(audio, false);
 }
 
+void WavPlayer::playDecoded(const std::shared_ptr<const DecodedAudio> &audio)
+{
+    start(audio ? audio : std::make_shared<const DecodedAudio>(), false);
+}
+
 void WavPlayer::preload(const QStringList &paths)
 {
     // The window thread only starts the decoding; the control thread learns the formats for which

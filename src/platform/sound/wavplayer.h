@@ -58,6 +58,10 @@ public:
     // output at all, QApplication::beep() is called instead.
     void alert() override;
 
+    // Plays audio the program made itself (a calibration signal; see DecodedAudio::loops), as
+    // playWav plays a recording. Null or no frames: the sound playing stops.
+    void playDecoded(const std::shared_ptr<const DecodedAudio> &audio);
+
     // The output the control thread has chosen; nullopt until it has found one.
     std::optional<AudioOutput::Kind> outputKind() const;
 

@@ -1,4 +1,4 @@
-// Student's t and Fisher's F from the incomplete beta function, checked against published
+// Student's t, Fisher's F, chi-squared and the normal from Boost.Math, checked against published
 // quantiles, closed forms, and a second, independent computation by numerical integration.
 
 #include "core/summary/distributions.h"
@@ -10,8 +10,8 @@ class TestDistributions : public QObject
 {
     Q_OBJECT
 private slots:
-    void incompleteBetaClosedForms_data();
-    void incompleteBetaClosedForms();
+    void chiSquaredAndNormalClosedForms_data();
+    void chiSquaredAndNormalClosedForms();
     void tQuantileKnownValues_data();
     void tQuantileKnownValues();
     void tQuantileAgreesWithIntegratedDensity();
@@ -22,31 +22,29 @@ private slots:
     void argumentsOutsideTheirRanges();
 };
 
-void TestDistributions::incompleteBetaClosedForms_data()
+void TestDistributions::chiSquaredAndNormalClosedForms_data()
 {
-    QTest::addColumn<double>("a");
-    QTest::addColumn<double>("b");
-    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("computed");
     QTest::addColumn<double>("expected");
-    // I_x(1, 1) = x; I_x(a, 1) = x^a; I_x(1, b) = 1 - (1-x)^b; I_{1/2}(a, a) = 1/2;
-    // I_x(1/2, 1/2) = 2/pi asin(sqrt x).
-    QTest::newRow("uniform") << 1.0 << 1.0 << 0.3 << 0.3;
-    QTest::newRow("x^a, a = 7") << 7.0 << 1.0 << 0.9 << std::pow(0.9, 7);
-    QTest::newRow("1-(1-x)^b, b = 250") << 1.0 << 250.0 << 0.01 << 1.0 - std::pow(0.99, 250);
-    QTest::newRow("symmetric, a = b = 500") << 500.0 << 500.0 << 0.5 << 0.5;
-    QTest::newRow("arcsine") << 0.5 << 0.5 << 0.2 << 2.0 / M_PI * std::asin(std::sqrt(0.2));
-    QTest::newRow("x = 0") << 3.0 << 2.0 << 0.0 << 0.0;
-    QTest::newRow("x = 1") << 3.0 << 2.0 << 1.0 << 1.0;
+    // Chi-squared with 2 df: exp(-x/2); with 4 df: (1 + x/2) exp(-x/2). The normal through erfc.
+    for (double x : {0.01, 1.0, 7.5, 60.0, 400.0}) {
+        QTest::addRow("chi2(2) > %g", x) << chiSquaredUpperTail(x, 2) << std::exp(-x / 2);
+        QTest::addRow("chi2(4) > %g", x) << chiSquaredUpperTail(x, 4) << (1 + x / 2) * std::exp(-x / 2);
+    }
+    for (double z : {-30.0, -3.0, -0.2, 0.0, 1.959963984540054, 8.0}) {
+        QTest::addRow("Z <= %g", z) << normalLowerTail(z) << 0.5 * std::erfc(-z / std::sqrt(2.0));
+        QTest::addRow("Z > %g", z) << normalUpperTail(z) << 0.5 * std::erfc(z / std::sqrt(2.0));
+    }
+    QTest::newRow("chi2 at 0") << chiSquaredUpperTail(0, 4) << 1.0;
+    QTest::newRow("chi2 at inf") << chiSquaredUpperTail(std::numeric_limits<double>::infinity(), 4) << 0.0;
 }
 
-void TestDistributions::incompleteBetaClosedForms()
+void TestDistributions::chiSquaredAndNormalClosedForms()
 {
-    QFETCH(double, a);
-    QFETCH(double, b);
-    QFETCH(double, x);
+    QFETCH(double, computed);
     QFETCH(double, expected);
-    QVERIFY2(std::fabs(regularizedIncompleteBeta(a, b, x) - expected) < 1e-12,
-             qPrintable(QString::number(regularizedIncompleteBeta(a, b, x), 'g', 17)));
+    QVERIFY2(std::fabs(computed - expected) <= 1e-300 + 1e-13 * expected,
+             qPrintable(QStringLiteral("%1 instead of %2").arg(computed, 0, 'g', 17).arg(expected, 0, 'g', 17)));
 }
 
 void TestDistributions::tQuantileKnownValues_data()
@@ -175,8 +173,8 @@ void TestDistributions::argumentsOutsideTheirRanges()
     QVERIFY(std::isnan(studentTQuantile(0.0, 5)));
     QVERIFY(std::isnan(studentTQuantile(1.0, 5)));
     QVERIFY(std::isnan(studentTQuantile(0.975, 0)));
-    QVERIFY(std::isnan(regularizedIncompleteBeta(0, 1, 0.5)));
-    QVERIFY(std::isnan(regularizedIncompleteBeta(1, 1, 1.5)));
+    QVERIFY(std::isnan(chiSquaredUpperTail(1.0, 0)));
+    QVERIFY(std::isnan(normalLowerTail(std::nan(""))));
     QVERIFY(std::isnan(fUpperTail(1.0, 4, 0)));
 }
 

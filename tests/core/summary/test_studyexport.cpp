@@ -4,6 +4,8 @@
 #include "studyfixture.h"
 #include "core/summary/studyexport.h"
 
+#include <cmath>
+
 #include <QtTest>
 
 class TestStudyExport : public QObject
@@ -14,6 +16,8 @@ private slots:
     void statisticsAndListenerFiles();
     void folderFilesReplacedOthersKept();
     void failuresNameTheFile();
+    void screeningAndComparisonFiles_data();
+    void screeningAndComparisonFiles();
 };
 
 // RFC 4180 records of a whole file whose lines end in CR LF (no line breaks inside fields).
@@ -70,11 +74,12 @@ void TestStudyExport::ratingsRoundTrip()
     QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
     const QVector<QStringList> records = csvRecords(bytes);
     QCOMPARE(records.size(), 1 + 6 * n * 5 + 6 * 2 * 5);
-    QCOMPARE(records[0].join(','), QStringLiteral("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni"));
+    QCOMPARE(records[0].join(','), QStringLiteral("zdroj,ucastnik,pohlavi,vek,zkusenost,test,opakovani,pozice,vzorek,hodnoceni,zahrnut"));
     QMap<QString, int> seen;
     for (int i = 1; i < records.size(); ++i) {
         const QStringList &row = records[i];
-        QCOMPARE(row.size(), 10);
+        QCOMPARE(row.size(), 11);
+        QCOMPARE(row[10], QStringLiteral("ano")); // nobody screened
         const bool fromBackup = !row[0].isEmpty();
         const int t = row[5].toInt(), r = row[6].toInt(), position = row[7].toInt(), s = row[8].toInt();
         QCOMPARE(row[0], fromBackup ? backup : QString());
@@ -111,28 +116,28 @@ void TestStudyExport::statisticsAndListenerFiles()
     QCOMPARE(summary.listeners.size(), 5);
     QStringList statistics = statisticsExportLines(summary);
     QCOMPARE(statistics.size(), 31);
-    QCOMPARE(statistics[0], QStringLiteral("test,vzorek,n,prumer,sd,ci95_dolni,ci95_horni,median,q1,q3,min,max"));
-    QCOMPARE(statistics[1], QStringLiteral("1,1,5,3.0000,1.5811,1.0368,4.9632,3.0000,2.0000,4.0000,1.0000,5.0000"));
-    QCOMPARE(statistics[2], QStringLiteral("1,2,5,3.0000,0.0000,3.0000,3.0000,3.0000,3.0000,3.0000,3.0000,3.0000"));
+    QCOMPARE(statistics[0], QStringLiteral("test,vzorek,n,prumer,sd,ci95_dolni,ci95_horni,median,q1,q3,min,max,skupina"));
+    QCOMPARE(statistics[1], QStringLiteral("1,1,5,3.0000,1.5811,1.0368,4.9632,3.0000,2.0000,4.0000,1.0000,5.0000,a"));
+    QCOMPARE(statistics[2], QStringLiteral("1,2,5,3.0000,0.0000,3.0000,3.0000,3.0000,3.0000,3.0000,3.0000,3.0000,a"));
 
     // One listener: no SD and no interval, empty cells rather than "nan".
     summary.listeners.resize(1);
     statistics = statisticsExportLines(summary);
-    QCOMPARE(statistics[1], QStringLiteral("1,1,1,1.0000,,,,1.0000,1.0000,1.0000,1.0000,1.0000"));
+    QCOMPARE(statistics[1], QStringLiteral("1,1,1,1.0000,,,,1.0000,1.0000,1.0000,1.0000,1.0000,"));
     summary.listeners.clear();
     statistics = statisticsExportLines(summary);
-    QCOMPARE(statistics[30], QStringLiteral("6,5,0,,,,,,,,,"));
+    QCOMPARE(statistics[30], QStringLiteral("6,5,0,,,,,,,,,,"));
 
     summary = readStudy(ws.root(), true);
     const QStringList listeners = listenerExportLines(summary);
     QCOMPARE(listeners.size(), 1 + 6 * 6);
-    QCOMPARE(listeners[0], QStringLiteral("zdroj,ucastnik,test,opakovani,sd_opakovani,f,p,rozlisuje"));
-    QCOMPARE(listeners[1], QStringLiteral(",1,1,1,,,,"));
+    QCOMPARE(listeners[0], QStringLiteral("zdroj,ucastnik,test,opakovani,sd_opakovani,f,p,rozlisuje,zahrnut"));
+    QCOMPARE(listeners[1], QStringLiteral(",1,1,1,,,,,ano"));
     // F = 3,625 with 4 and 5 df; p = 0,09518… (closed form of the F(4, 5) tail).
     const double x = 5 / (5 + 4 * 3.625);
     const double p = std::pow(x, 2.5) * (1 + 2.5 * (1 - x));
-    QCOMPARE(listeners[32], QStringLiteral("zaloha_vysledku_x,6,2,2,0.8944,3.6250,%1,ne").arg(QString::number(p, 'g', 4)));
-    QCOMPARE(listeners[31], QStringLiteral("zaloha_vysledku_x,6,1,2,0.0000,,,"));
+    QCOMPARE(listeners[32], QStringLiteral("zaloha_vysledku_x,6,2,2,0.8944,3.6250,%1,ne,ano").arg(QString::number(p, 'g', 4)));
+    QCOMPARE(listeners[31], QStringLiteral("zaloha_vysledku_x,6,1,2,0.0000,,,,ano"));
     for (const QString &line : statistics + listeners)
         QVERIFY2(!line.contains("nan", Qt::CaseInsensitive) && !line.contains("inf"), qPrintable(line));
 }
@@ -152,12 +157,13 @@ void TestStudyExport::folderFilesReplacedOthersKept()
     QCOMPARE(csvRecords(ws.read(QStringLiteral("souhrn_studie/hodnoceni.csv"))).size(), 1 + 6 * 2 * 5);
     QVERIFY(!ws.exists(QStringLiteral("souhrn_studie/test_3.png")));
     QVERIFY(ws.exists(QStringLiteral("souhrn_studie/test_6.png")));
-    QCOMPARE(QDir(ws.path("souhrn_studie")).entryList(QDir::Files).size(), 3 + 5 + 1);
+    QCOMPARE(QDir(ws.path("souhrn_studie")).entryList(QDir::Files).size(), 6 + 5 + 1);
 
-    // No image source at all: the three files only.
+    // No image source at all: the six files only.
     QVERIFY(exportStudy(ws.root(), summary, {}));
     QCOMPARE(QDir(ws.path("souhrn_studie")).entryList(QDir::Files),
-             (QStringList{"hodnoceni.csv", "posluchaci.csv", "poznamky.txt", "statistika.csv"}));
+             (QStringList{"friedman.csv", "hodnoceni.csv", "posluchaci.csv", "poznamky.txt", "screening.csv",
+                          "srovnani.csv", "statistika.csv"}));
 }
 
 void TestStudyExport::failuresNameTheFile()
@@ -183,6 +189,79 @@ void TestStudyExport::failuresNameTheFile()
     QCOMPARE(csvRecords(ws.read(QStringLiteral("souhrn_studie/hodnoceni.csv"))).size(), 31);
     QVERIFY(!ws.exists(QStringLiteral("souhrn_studie/posluchaci.csv")));
     QVERIFY(!ws.exists(QStringLiteral("souhrn_studie/test_1.png")));
+}
+
+void TestStudyExport::screeningAndComparisonFiles_data()
+{
+    QTest::addColumn<bool>("withoutExcluded");
+    QTest::newRow("all listeners") << false;
+    QTest::newRow("without the excluded") << true;
+}
+
+void TestStudyExport::screeningAndComparisonFiles()
+{
+    QFETCH(bool, withoutExcluded);
+    // Six listeners, N = 2. Sample 5 is a hidden reference of test 1; listener 6 rates it 3,0
+    // in both repetitions and is excluded. Sample 1 is worse than sample 5 for everybody.
+    TempWorkspace ws;
+    for (int p = 1; p <= 6; ++p) {
+        ws.writeLines(resultName(p), resultLines(2, [p](int t, int r, int s) {
+            if (s == 5)
+                return t == 1 && p == 6 ? 30 : 10;
+            return 20 + (s * 3 + p + r + t) % 20;
+        }));
+    }
+    const StudySummary summary = readStudy(ws.root(), false);
+    StudySettings settings;
+    settings.roles[0][4] = SampleRole::HiddenReference;
+    settings.setDecision(QString(), 2, false, QStringLiteral("kontrola, \"ručně\""));
+    ScreeningExport screening{screenListeners(summary, settings), withoutExcluded};
+    QCOMPARE(screening.screening.includedCount, 5);
+    QVERIFY(exportStudy(ws.root(), summary, {}, &screening));
+
+    const QVector<QStringList> rows = csvRecords(ws.read(QStringLiteral("souhrn_studie/screening.csv")));
+    QCOMPARE(rows.size(), 7);
+    QCOMPARE(rows[0].join(','), QStringLiteral("zdroj,ucastnik,rozhodnuti,pravidlo,reference_selhani,reference_prezentaci,"
+                                               "reference_podil,kotva_selhani,kotva_prezentaci,kotva_podil,rucni_duvod"));
+    QCOMPARE(rows[1].join('|'), QStringLiteral("|1|zahrnut|splnuje|0|2|0.0000|0|0||"));
+    QCOMPARE(rows[2].join('|'), QStringLiteral("|2|zahrnut|rucne_ponechan|0|2|0.0000|0|0||kontrola, \"ručně\""));
+    QCOMPARE(rows[6].join('|'), QStringLiteral("|6|vyloucen|skryta_reference|2|2|1.0000|0|0||"));
+
+    const int n = withoutExcluded ? 5 : 6;
+    const QVector<QStringList> pairs = csvRecords(ws.read(QStringLiteral("souhrn_studie/srovnani.csv")));
+    QCOMPARE(pairs.size(), 1 + 6 * 10);
+    QCOMPARE(pairs[0].join(','), QStringLiteral("test,vzorek_a,vzorek_b,n,rozdil_prumeru,ci95_dolni,ci95_horni,t,df,p_t,"
+                                                "p_t_holm,V,p_wilcoxon,p_wilcoxon_holm,stejna_skupina"));
+    for (const QStringList &pair : pairs.mid(1)) {
+        QCOMPARE(pair.size(), 15);
+        QCOMPARE(pair[3], QString::number(n));
+        QVERIFY(pair[14] == QLatin1String("ano") || pair[14] == QLatin1String("ne"));
+    }
+    // Test 1, pair (1, 5): the values of compareSamples over the same listeners, as written.
+    const StudySummary analysed = withoutExcluded ? includedOnly(summary, screening.screening.included()) : summary;
+    const PairComparison &expected = compareSamples(sampleSums(analysed, 1)).pair(1, 5);
+    const QStringList &row = pairs[4];
+    QCOMPARE(row.mid(0, 3).join(','), QStringLiteral("1,1,5"));
+    QCOMPARE(row[4].toDouble(), std::round(*expected.meanDifference * 1e4) / 1e4);
+    QCOMPARE(row[8], QString::number(n - 1));
+    QCOMPARE(row[12], QString::number(*expected.pWilcoxon, 'g', 6));
+
+    const QVector<QStringList> friedman = csvRecords(ws.read(QStringLiteral("souhrn_studie/friedman.csv")));
+    QCOMPARE(friedman.size(), 7);
+    QCOMPARE(friedman[0].join(','), QStringLiteral("test,n,chi2,df,p"));
+    QCOMPARE(friedman[1].mid(0, 2).join(','), QStringLiteral("1,%1").arg(n));
+    QCOMPARE(friedman[1][3], QStringLiteral("4"));
+
+    // The listener files say who entered the statistics; statistika.csv counts them.
+    const QVector<QStringList> ratings = csvRecords(ws.read(QStringLiteral("souhrn_studie/hodnoceni.csv")));
+    for (const QStringList &rating : ratings.mid(1))
+        QCOMPARE(rating[10], withoutExcluded && rating[1] == QLatin1String("6") ? QStringLiteral("ne") : QStringLiteral("ano"));
+    const QVector<QStringList> listeners = csvRecords(ws.read(QStringLiteral("souhrn_studie/posluchaci.csv")));
+    QCOMPARE(listeners.last()[1], QStringLiteral("6"));
+    QCOMPARE(listeners.last()[8], withoutExcluded ? QStringLiteral("ne") : QStringLiteral("ano"));
+    const QVector<QStringList> statistics = csvRecords(ws.read(QStringLiteral("souhrn_studie/statistika.csv")));
+    QCOMPARE(statistics[1][2], QString::number(n));
+    QCOMPARE(statistics[1].size(), 13);
 }
 
 QTEST_GUILESS_MAIN(TestStudyExport)
