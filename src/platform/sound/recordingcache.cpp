@@ -9,9 +9,68 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
+#include <system_error>
 #include <thread>
-#include <vector>
+
+namespace {
+
+std::shared_future<RecordingCache::Decoded> ready(RecordingCache::Decoded decoded)
+{
+    std::promise<RecordingCache::Decoded> promise;
+    promise.set_value(std::move(decoded));
+    return promise.get_future().share();
+}
+
+} // namespace
+
+// The recordings of one preload, decoded by threads that take the next file until none is left.
+// The jobs are not touched after the threads start, except through their promises.
+struct RecordingCache::Decoding
+{
+    struct Job
+    {
+        QString path;
+        std::promise<Decoded> result;
+    };
+
+    std::vector<Job> jobs;
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> threadsRunning{0};
+    std::vector<std::thread> threads;
+
+    void start()
+    {
+        // A core is left to the window thread, which shows the screen meanwhile.
+        const size_t count = std::min(jobs.size(), size_t(std::max(1, QThread::idealThreadCount() - 1)));
+        threadsRunning = count;
+        for (size_t t = 0; t < count; ++t) {
+            try {
+                threads.emplace_back([this] { work(); });
+            } catch (const std::system_error &) {
+                // No more threads to be had: the caller takes that thread's share.
+                work();
+            }
+        }
+    }
+    bool finished() const { return threadsRunning == 0; }
+
+    ~Decoding()
+    {
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+
+private:
+    void work()
+    {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            jobs[i].result.set_value(decodeWav(jobs[i].path));
+        --threadsRunning;
+    }
+};
+
+RecordingCache::RecordingCache() = default;
+RecordingCache::~RecordingCache() = default;
 
 RecordingCache::FileStamp RecordingCache::stampOf(const QString &path)
 {
@@ -35,11 +94,16 @@ std::shared_ptr<const DecodedAudio> RecordingCache::cached(const QString &path, 
         m_entries.erase(it);
         return {};
     }
+    const Decoded &decoded = it->audio.get(); // waits while its preload still decodes it
+    if (!decoded) {
+        m_entries.erase(it);
+        return {};
+    }
     it->lastUse = ++m_useCounter;
-    return it->audio;
+    return decoded.value();
 }
 
-void RecordingCache::keep(const QString &path, const FileStamp &stamp, std::shared_ptr<const DecodedAudio> audio,
+void RecordingCache::keep(const QString &path, const FileStamp &stamp, std::shared_future<Decoded> audio,
                           bool preloaded)
 {
     Entry entry;
@@ -61,60 +125,57 @@ std::shared_ptr<const DecodedAudio> RecordingCache::recording(const QString &giv
     }
     if (auto audio = cached(path, stamp))
         return audio;
-    auto decoded = decodeWav(path);
+    Decoded decoded = decodeWav(path);
     if (!decoded)
         return {};
-    keep(path, stamp, decoded.value(), false);
+    std::shared_ptr<const DecodedAudio> audio = decoded.value();
+    keep(path, stamp, ready(std::move(decoded)), false);
     dropOldRecordings();
-    return decoded.value();
+    return audio;
 }
 
-void RecordingCache::preload(const QStringList &paths)
+std::vector<std::shared_future<RecordingCache::Decoded>> RecordingCache::preload(const QStringList &paths)
 {
-    struct Job
-    {
-        QString path;
-        FileStamp stamp;
-        std::optional<Expected<std::shared_ptr<const DecodedAudio>>> decoded;
-    };
+    joinFinishedDecodings();
+    auto decoding = std::make_unique<Decoding>();
+    std::vector<std::shared_future<Decoded>> decodings;
     QSet<QString> wanted;
-    std::vector<Job> jobs;
     for (const QString &given : paths) {
         const QString path = QDir::cleanPath(given);
         if (wanted.contains(path))
             continue;
         wanted.insert(path);
+        // As in recording(): the stamp is taken before decoding.
         const FileStamp stamp = stampOf(path);
-        if (stamp.isFile && !cached(path, stamp))
-            jobs.push_back(Job{path, stamp, std::nullopt});
-        else if (!stamp.isFile)
+        if (!stamp.isFile) {
             m_entries.remove(path);
-    }
-
-    // The recordings are independent: decode them on all cores. Each job is written by one
-    // thread only and read after the join.
-    std::atomic<size_t> next{0};
-    auto work = [&jobs, &next] {
-        for (size_t i = next++; i < jobs.size(); i = next++)
-            jobs[i].decoded = decodeWav(jobs[i].path);
-    };
-    std::vector<std::thread> helpers;
-    const size_t threads = std::min<size_t>(jobs.size(), size_t(std::max(1, QThread::idealThreadCount())));
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
-
-    for (Job &job : jobs) {
-        if (job.decoded && job.decoded->ok())
-            keep(job.path, job.stamp, job.decoded->value(), true);
-        else
-            m_entries.remove(job.path);
+            continue;
+        }
+        auto it = m_entries.find(path);
+        if (it != m_entries.end() && it->stamp == stamp) {
+            it->lastUse = ++m_useCounter;
+            decodings.push_back(it->audio);
+            continue;
+        }
+        decoding->jobs.push_back(Decoding::Job{path, {}});
+        decodings.push_back(decoding->jobs.back().result.get_future().share());
+        keep(path, stamp, decodings.back(), true);
     }
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
         it->preloaded = wanted.contains(it.key());
     dropOldRecordings();
+    if (!decoding->jobs.empty()) {
+        decoding->start();
+        m_decodings.push_back(std::move(decoding));
+    }
+    return decodings;
+}
+
+void RecordingCache::joinFinishedDecodings()
+{
+    m_decodings.erase(std::remove_if(m_decodings.begin(), m_decodings.end(),
+                                     [](const std::unique_ptr<Decoding> &decoding) { return decoding->finished(); }),
+                      m_decodings.end());
 }
 
 void RecordingCache::dropOldRecordings()

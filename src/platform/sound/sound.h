@@ -11,8 +11,8 @@ public:
     virtual ~SoundOutput() = default;
     // Starts playing the WAV file at the absolute `path`.
     virtual void playWav(const QString &path) = 0;
-    // Decodes these files ahead (absolute paths) so that a later playWav only starts output.
-    // Recordings decoded earlier and not in the list may be dropped.
+    // Decodes these files ahead (absolute paths) so that a later playWav only starts output; it may
+    // return before they are decoded. Recordings decoded earlier and not in the list may be dropped.
     virtual void preload(const QStringList &paths) = 0;
     // The alert sound, for a recording that cannot be played or must not be opened.
     virtual void alert() = 0;

@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #ifdef Q_OS_LINUX
@@ -25,6 +27,8 @@ constexpr int kShutdownWaitMs = 3000;
 // the windows) goes first, and the first sound comes seconds later. A sound asked for earlier
 // chooses the output itself.
 constexpr int kFirstWarmUpDelayMs = 500;
+// How often the control thread looks whether the recordings of a preload are decoded.
+constexpr int kDecodingPollMs = 2;
 
 } // namespace
 
@@ -91,6 +95,28 @@ public:
                 m_pump.start();
             }
         }
+    }
+
+    // Control thread: warmUp() for the formats of these recordings once they are all decoded.
+    // It does not wait for them: sounds asked for meanwhile are served.
+    void warmUpWhenDecoded(const std::vector<std::shared_future<RecordingCache::Decoded>> &decodings)
+    {
+        if (m_shutDown)
+            return;
+        const bool decoded = std::all_of(decodings.begin(), decodings.end(), [](const auto &decoding) {
+            return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        if (!decoded) {
+            QTimer::singleShot(kDecodingPollMs, this, [this, decodings] { warmUpWhenDecoded(decodings); });
+            return;
+        }
+        std::vector<SoundFormat> formats;
+        for (const std::shared_future<RecordingCache::Decoded> &decoding : decodings) {
+            const RecordingCache::Decoded &audio = decoding.get();
+            if (audio && std::find(formats.begin(), formats.end(), formatOf(*audio.value())) == formats.end())
+                formats.push_back(formatOf(*audio.value()));
+        }
+        warmUp(formats);
     }
 
     void shutdown()
@@ -253,14 +279,13 @@ void WavPlayer::playDecoded(const std::shared_ptr<const DecodedAudio> &audio)
 
 void WavPlayer::preload(const QStringList &paths)
 {
-    m_cache.preload(paths);
-    std::vector<SoundFormat> formats;
-    for (const QString &path : paths)
-        if (const auto audio = m_cache.recording(path))
-            if (std::find(formats.begin(), formats.end(), formatOf(*audio)) == formats.end())
-                formats.push_back(formatOf(*audio));
+    // The window thread only starts the decoding; the control thread learns the formats for which
+    // the output prepares its streams once the recordings are decoded.
+    std::vector<std::shared_future<RecordingCache::Decoded>> decodings = m_cache.preload(paths);
     SoundEngine *engine = m_engine;
-    QMetaObject::invokeMethod(engine, [engine, formats] { engine->warmUp(formats); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        engine, [engine, decodings = std::move(decodings)] { engine->warmUpWhenDecoded(decodings); },
+        Qt::QueuedConnection);
 }
 
 void WavPlayer::alert()

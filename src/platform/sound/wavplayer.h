@@ -47,8 +47,10 @@ public:
     // playing. A missing or undecodable file plays the alert instead; without any audio output
     // nothing is heard and nothing fails.
     void playWav(const QString &path) override;
-    // Decodes the recordings ahead; recordings that were preloaded before and are not in this list
-    // are dropped. Files that cannot be decoded are skipped here (playWav gives the alert later).
+    // Returns at once and decodes the recordings ahead, off the window thread (a playWav of one
+    // still being decoded waits for that one); recordings that were preloaded before and are not
+    // in this list are dropped. Files that cannot be decoded are skipped here (playWav gives the
+    // alert later).
     void preload(const QStringList &paths) override;
     // A short tone (0,12 s, 880 Hz, -20 dBFS, 5 ms ramps) through the same output, replacing the
     // sound playing: QApplication::beep() is silent on most Linux desktops, and a tone in the
