@@ -40,7 +40,7 @@ StudySummaryFlow::StudySummaryFlow(
             recompute();
     });
     connect(&m_window, &StudySummaryWindow::handDecisionRequested, this, &StudySummaryFlow::decideByHand);
-    connect(&m_window, &StudySummaryWindow::listeningAidsChanged, this, &StudySummaryFlow::changeListeningAids);
+    connect(&m_window, &StudySummaryWindow::mustListenChanged, this, &StudySummaryFlow::changeMustListen);
 }
 
 StudySummaryFlow::~StudySummaryFlow()
@@ -124,15 +124,16 @@ void StudySummaryFlow::open()
 void StudySummaryFlow::showStoredListeningAids()
 {
     const ListeningAidSettingsRead stored = readListeningAidSettings(m_root);
-    m_window.showListeningAids(stored.settings.aids, stored.settings.mustListen);
+    m_window.showMustListen(stored.settings.mustListen);
     if (!stored.problem.isEmpty())
         m_messages.error(stored.problem);
 }
 
-void StudySummaryFlow::changeListeningAids(bool aids, bool mustListen)
+void StudySummaryFlow::changeMustListen(bool mustListen)
 {
-    ListeningAidSettings settings;
-    settings.aids = aids;
+    // "Pomůcky poslechu" has no control yet (the aids themselves are still to come); its stored
+    // value is kept as it is.
+    ListeningAidSettings settings = readListeningAidSettings(m_root).settings;
     settings.mustListen = mustListen;
     if (Status stored = writeListeningAidSettings(m_root, settings); !stored) {
         m_messages.error(stored.message());

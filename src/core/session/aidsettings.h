@@ -13,7 +13,8 @@
 
 struct ListeningAidSettings
 {
-    // "Pomůcky poslechu": the expert listener's aids on the rating screen.
+    // "Pomůcky poslechu": the expert listener's aids on the rating screen. Kept as stored; no
+    // control sets it yet and nothing on the rating screen depends on it.
     bool aids = false;
     // "Povinný poslech": "Další test" stays disabled until every position has been played.
     bool mustListen = false;
