@@ -40,7 +40,7 @@ StudySummaryFlow::StudySummaryFlow(
             recompute();
     });
     connect(&m_window, &StudySummaryWindow::handDecisionRequested, this, &StudySummaryFlow::decideByHand);
-    connect(&m_window, &StudySummaryWindow::mustListenChanged, this, &StudySummaryFlow::changeMustListen);
+    connect(&m_window, &StudySummaryWindow::listeningAidsChanged, this, &StudySummaryFlow::changeListeningAids);
 }
 
 StudySummaryFlow::~StudySummaryFlow()
@@ -124,16 +124,15 @@ void StudySummaryFlow::open()
 void StudySummaryFlow::showStoredListeningAids()
 {
     const ListeningAidSettingsRead stored = readListeningAidSettings(m_root);
-    m_window.showMustListen(stored.settings.mustListen);
+    m_window.showListeningAids(stored.settings.aids, stored.settings.mustListen);
     if (!stored.problem.isEmpty())
         m_messages.error(stored.problem);
 }
 
-void StudySummaryFlow::changeMustListen(bool mustListen)
+void StudySummaryFlow::changeListeningAids(bool aids, bool mustListen)
 {
-    // "Pomůcky poslechu" has no control yet (the aids themselves are still to come); its stored
-    // value is kept as it is.
-    ListeningAidSettings settings = readListeningAidSettings(m_root).settings;
+    ListeningAidSettings settings;
+    settings.aids = aids;
     settings.mustListen = mustListen;
     if (Status stored = writeListeningAidSettings(m_root, settings); !stored) {
         m_messages.error(stored.message());

@@ -67,9 +67,9 @@ private:
     void recompute();
     void changeRole(int test, int sample, int role);
     void changeThreshold(int tenths);
-    // "Povinný poslech" as the operator set it, stored at once with the other listening-aid
-    // settings as they are stored; a failure is shown and the window goes back to the disk.
-    void changeMustListen(bool mustListen);
+    // The listening-aid settings as the operator set them, stored at once; a failure is shown
+    // and the window goes back to what is stored.
+    void changeListeningAids(bool aids, bool mustListen);
     void showStoredListeningAids();
     void decideByHand(int row, int decision, const QString &reason);
     // Shows the failure of a settings write and goes back to the settings on the disk.

@@ -120,6 +120,11 @@ StudySummaryWindow::StudySummaryWindow()
     roles->addWidget(thresholdLabel);
     roles->addWidget(m_threshold);
     // The study's settings for the rating screen; they do not wait for a study to be read.
+    m_listeningAids = new QCheckBox(QStringLiteral("Pomůcky poslechu"), this);
+    m_listeningAids->setObjectName(QStringLiteral("CheckBox3"));
+    m_listeningAids->setAccessibleName(QStringLiteral("Pomůcky poslechu"));
+    m_listeningAids->setAccessibleDescription(
+        QStringLiteral("Pomůcky pro zkušené posluchače na obrazovce hodnocení"));
     m_mustListen = new QCheckBox(QStringLiteral("Povinný poslech"), this);
     m_mustListen->setObjectName(QStringLiteral("CheckBox4"));
     m_mustListen->setAccessibleName(QStringLiteral("Povinný poslech"));
@@ -131,9 +136,14 @@ StudySummaryWindow::StudySummaryWindow()
     auto *aidsRow = new QHBoxLayout;
     aidsRow->addWidget(aidsTitle);
     aidsRow->addSpacing(6);
+    aidsRow->addWidget(m_listeningAids);
+    aidsRow->addSpacing(8);
     aidsRow->addWidget(m_mustListen);
     aidsRow->addStretch();
-    connect(m_mustListen, &QCheckBox::clicked, this, &StudySummaryWindow::mustListenChanged);
+    for (QCheckBox *box : {m_listeningAids, m_mustListen}) {
+        connect(box, &QCheckBox::clicked, this,
+            [this] { emit listeningAidsChanged(m_listeningAids->isChecked(), m_mustListen->isChecked()); });
+    }
     connect(m_threshold, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
         [this](double value) { emit thresholdChanged(int(std::lround(value * 10))); });
 
@@ -278,8 +288,9 @@ StudySummaryWindow::StudySummaryWindow()
         setTabOrder(previous, next);
         previous = next;
     }
-    // The rating screen's setting follows the threshold in the tab ring.
-    setTabOrder(m_threshold, m_mustListen);
+    // The aid settings follow the threshold in the tab ring.
+    setTabOrder(m_threshold, m_listeningAids);
+    setTabOrder(m_listeningAids, m_mustListen);
     showRolesOfChosenTest();
     connect(m_exportButton, &QPushButton::clicked, this, &StudySummaryWindow::exportRequested);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
@@ -308,8 +319,9 @@ void StudySummaryWindow::showBackupsIncluded()
     m_includeBackups->setChecked(true);
 }
 
-void StudySummaryWindow::showMustListen(bool mustListen)
+void StudySummaryWindow::showListeningAids(bool aids, bool mustListen)
 {
+    m_listeningAids->setChecked(aids);
     m_mustListen->setChecked(mustListen);
 }
 

@@ -50,8 +50,8 @@ public:
     // settings that could not be read), "" for none. Shown after showListeners.
     void showScreening(const SummaryTable &table, const QVector<std::pair<int, QString>> &handDecisions,
         const QString &countText, const QString &notes);
-    // "Povinný poslech" as stored.
-    void showMustListen(bool mustListen);
+    // The listening-aid settings as stored: "Pomůcky poslechu" and "Povinný poslech".
+    void showListeningAids(bool aids, bool mustListen);
     // The chart of `test` (1..6) as the window shows it, for the export; null before a study.
     QImage chartImage(int test) const;
 
@@ -72,8 +72,8 @@ signals:
     void sampleRoleChanged(int test, int sample, int role);
     void thresholdChanged(int tenths);
     void withoutExcludedChanged(bool without);
-    // The operator ticked or cleared "Povinný poslech".
-    void mustListenChanged(bool mustListen);
+    // The operator ticked or cleared one of the listening-aid settings: both as they now stand.
+    void listeningAidsChanged(bool aids, bool mustListen);
     // The operator decided by hand about the listener of screening row `row`: 0 back to the
     // rules, 1 exclude, 2 readmit, with the typed reason.
     void handDecisionRequested(int row, int decision, const QString &reason);
@@ -104,6 +104,7 @@ private:
     std::array<SummaryTable, 6> m_sampleTables;
 
     QCheckBox *m_withoutExcluded;
+    QCheckBox *m_listeningAids; // "CheckBox3"
     QCheckBox *m_mustListen; // "CheckBox4"
     std::array<QComboBox *, 5> m_roleChoices{};
     QLabel *m_rolesTitle;

@@ -446,7 +446,7 @@ void TestStudySummary::newControlsByKeyboardAndNamed()
     control<QComboBox>(f.window, QStringLiteral("ComboBox1"))->setFocus();
     // Tab runs through every control in reading order, the pages' controls after their tab.
     const QStringList ring{"ComboBox1", "CheckBox1", "CheckBox2", "Button4", "Button1", "Button2", "ComboBox2", "ComboBox3",
-        "ComboBox4", "ComboBox5", "ComboBox6", "SpinEdit1", "CheckBox4", "StringGrid1", "PageControl1", "StringGrid3",
+        "ComboBox4", "ComboBox5", "ComboBox6", "SpinEdit1", "CheckBox3", "CheckBox4", "StringGrid1", "PageControl1", "StringGrid3",
         "ComboBox7",
         "Edit1", "Button3"};
     QStringList walked;
@@ -525,10 +525,9 @@ void TestStudySummary::settingNotStoredIsNotShown()
     }
 }
 
-// "Povinný poslech": off without a settings file, ticked by the keyboard and stored in studie/ at
-// once, shown as stored when the summary opens again; "Pomůcky poslechu", which has no control
-// yet, keeps its stored value; a setting that cannot be stored is said and the box shows what the
-// disk holds.
+// "Pomůcky poslechu" and "Povinný poslech": off without a settings file, ticked by the keyboard
+// and stored in studie/ at once, shown as stored when the summary opens again; a setting that
+// cannot be stored is said and the box shows what the disk holds.
 void TestStudySummary::listeningAidSettings()
 {
     const QString file = QStringLiteral("studie/pomucky_poslechu.txt");
@@ -536,13 +535,15 @@ void TestStudySummary::listeningAidSettings()
         SummaryFixture f;
         writeScreeningStudy(f.ws);
         QVERIFY(f.openAndWait());
-        QVERIFY(!f.window.findChild<QCheckBox *>(QStringLiteral("CheckBox3")));
+        auto *aids = control<QCheckBox>(f.window, QStringLiteral("CheckBox3"));
         auto *mustListen = control<QCheckBox>(f.window, QStringLiteral("CheckBox4"));
-        QVERIFY(!mustListen->isChecked());
+        QVERIFY(!aids->isChecked() && !mustListen->isChecked());
         QVERIFY(!f.ws.exists(file));
-        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(mustListen);
-        QVERIFY(a && !a->text(QAccessible::Name).isEmpty());
-        QVERIFY(mustListen->focusPolicy() & Qt::TabFocus);
+        for (QCheckBox *box : {aids, mustListen}) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(a && !a->text(QAccessible::Name).isEmpty());
+            QVERIFY(box->focusPolicy() & Qt::TabFocus);
+        }
         mustListen->setFocus();
         QTest::keyClick(mustListen, Qt::Key_Space);
         QCOMPARE(f.ws.read(file), QByteArray("pomucky_poslechu;ne\r\npovinny_poslech;ano\r\n"));
@@ -550,19 +551,18 @@ void TestStudySummary::listeningAidSettings()
     }
     SummaryFixture f;
     writeScreeningStudy(f.ws);
-    f.ws.writeLines(file, {"pomucky_poslechu;ano", "povinny_poslech;ano"});
+    f.ws.writeLines(file, {"pomucky_poslechu;ano", "povinny_poslech;ne"});
     QVERIFY(f.openAndWait());
-    auto *mustListen = control<QCheckBox>(f.window, QStringLiteral("CheckBox4"));
-    QVERIFY(mustListen->isChecked());
-    mustListen->click();
-    QCOMPARE(f.ws.read(file), QByteArray("pomucky_poslechu;ano\r\npovinny_poslech;ne\r\n"));
+    auto *aids = control<QCheckBox>(f.window, QStringLiteral("CheckBox3"));
+    QVERIFY(aids->isChecked());
+    QVERIFY(!control<QCheckBox>(f.window, QStringLiteral("CheckBox4"))->isChecked());
     // The folder is replaced by a file: nothing can be stored there.
     QDir(f.ws.path("studie")).removeRecursively();
     f.ws.write("studie", "not a folder");
-    mustListen->click();
+    aids->click();
     QCOMPARE(f.messages.errors.size(), 1);
     QVERIFY2(f.messages.errors.first().contains("studie"), qPrintable(f.messages.errors.first()));
-    QVERIFY(!mustListen->isChecked()); // nothing is stored: off
+    QVERIFY(!aids->isChecked()); // nothing is stored: off
 }
 
 QTEST_MAIN(TestStudySummary)

@@ -65,6 +65,7 @@ void TestObjectNames::namesNoOtherTestReaches_data()
         { "Form11", "ProgressBar1", "QProgressBar", "" },
         { "Form11", "Button2", "QPushButton", "Zavřít" },
         { "Form11", "Button4", "QPushButton", "Přidat výsledky z jiné stanice" },
+        { "Form11", "CheckBox3", "QCheckBox", "Pomůcky poslechu" },
         { "Form11", "CheckBox4", "QCheckBox", "Povinný poslech" },
     };
     for (const auto &row : rows)

@@ -13,8 +13,8 @@
 
 struct ListeningAidSettings
 {
-    // "Pomůcky poslechu": the expert listener's aids on the rating screen. Kept as stored; no
-    // control sets it yet and nothing on the rating screen depends on it.
+    // "Pomůcky poslechu": the expert listener's aids on the rating screen and in the tutorial
+    // (switching at the same moment, the waveform strip with its segment and loop).
     bool aids = false;
     // "Povinný poslech": "Další test" stays disabled until every position has been played.
     bool mustListen = false;
