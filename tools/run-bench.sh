@@ -25,6 +25,7 @@ targets=(
   "reading the study with 20 stations|1000"
   "screening, comparisons and box plots with letters|300"
   "check of 36 recordings, 2 processors|1000"
+  "waveform of a 60 s stereo 48 kHz reference ready|50"
 )
 # Passes a benchmark's output through; after each line that has a target, prints it beside it.
 judge() {
