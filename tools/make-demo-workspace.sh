@@ -327,8 +327,9 @@ mkdir -p "$help"
 
 # The tutorial plays recording n and moves on after a fixed pause (ms); a
 # recording that runs longer is cut off. Each one must end at least
-# SPEECH_MARGIN seconds before its pause is over.
-PAUSES_MS=(3500 5500 6500 5500 5500 8500 10500 11500 8500 8500 5500 5500)
+# SPEECH_MARGIN seconds before its pause is over. Recording 13 replaces 12 as
+# the last step when the study has the listening aids on.
+PAUSES_MS=(3500 5500 6500 5500 5500 8500 10500 11500 8500 8500 5500 5500 16000)
 SPEECH_MARGIN=0.4
 TEXTS=(
     "Vítejte! Ukážu vám hodnoticí obrazovku."
@@ -343,6 +344,7 @@ TEXTS=(
     "Každý test se opakuje několikrát a vzorky jsou pokaždé v jiném pořadí."
     "Teď si můžete ovládání vyzkoušet sami."
     "Klávesou Escape průvodce kdykoli ukončíte. Hodně štěstí!"
+    "Pod obrazovkou je průběh reference: hranatými závorkami označíte začátek a konec úseku, obráceným lomítkem ho zrušíte a klávesou L ho pustíte ve smyčce. Klávesou Escape průvodce kdykoli ukončíte. Hodně štěstí!"
 )
 SPEED=175
 

@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "core/session/aidsettings.h"
+#include "platform/messages.h"
 #include "core/workspace/workspace.h"
 #include "ui/backupwindow.h"
 #include "ui/mainwindow.h"
@@ -44,7 +46,15 @@ Application::Application(Services &services)
     QObject::connect(main, &MainWindow::sessionRequested, main, [session] { session->start(); });
     QObject::connect(main, &MainWindow::preparationRequested, main, [preparation] { preparation->open(); });
     TutorialWindow *tutorial = w.tutorialWindow.get();
-    QObject::connect(main, &MainWindow::helpRequested, tutorial, &TutorialWindow::open);
+    // The walk-through tells of the listening aids when the study has them on; a settings file
+    // that cannot be read is said and leaves them off, as on the rating screen.
+    QObject::connect(main, &MainWindow::helpRequested, tutorial,
+        [tutorial, &messages = services.messages, root = services.workspace.root()] {
+            const ListeningAidSettingsRead aids = readListeningAidSettings(root);
+            if (!aids.problem.isEmpty())
+                messages.error(aids.problem);
+            tutorial->open(aids.settings.aids);
+        });
     QObject::connect(main, &MainWindow::questionnaireEvaluationRequested, main,
                      [questionnaires] { questionnaires->evaluate(); });
     QObject::connect(main, &MainWindow::backupRequested, main, [backupFlow] { backupFlow->open(); });

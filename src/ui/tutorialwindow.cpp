@@ -8,6 +8,7 @@
 #include "core/workspace/workspace.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,10 @@ TutorialWindow::TutorialWindow(const Workspace &workspace, SoundOutput &sound, M
     , m_messages(messages)
     , m_walkthrough(
           m_ownTimer, [this](const tutorial::Step &step) { applyStep(step); },
-          [this](int recording) { playTutorialSound(QString::number(recording)); })
+          [this](int recording) { playTutorialSound(QString::number(recording)); },
+          [this](int recording) {
+              return QFileInfo::exists(m_workspace.path(names::tutorialSound(QString::number(recording))));
+          })
 {
     setObjectName(QStringLiteral("Form4"));
 
@@ -64,8 +68,9 @@ TutorialWindow::~TutorialWindow()
     m_walkthrough.stop();
 }
 
-void TutorialWindow::open()
+void TutorialWindow::open(bool withAids)
 {
+    m_withAids = withAids;
     // A walk-through still running (it cannot be while the window is closed, but the start
     // state must never be changed behind the listener's back) ends here.
     m_walkthrough.stop();
@@ -119,7 +124,7 @@ void TutorialWindow::showPracticeLayout()
 void TutorialWindow::startWalkthrough()
 {
     showPracticeLayout();
-    m_walkthrough.start();
+    m_walkthrough.start(m_withAids);
 }
 
 void TutorialWindow::startPractice()

@@ -30,8 +30,9 @@ public:
 
     // Puts the window into its start state (only the two start buttons; every font the
     // walk-through enlarges back at 10 points regular; sliders at 10 with no selection;
-    // "Další test"; no walk-through running) and shows it modally.
-    void open();
+    // "Další test"; no walk-through running) and shows it modally. `withAids`: the study has the
+    // listening aids on, so the walk-through's last step also tells how to use them.
+    void open(bool withAids = false);
 
     // "Reference": zvuk_napoveda/r.wav, the middle indicator.
     void playReference();
@@ -74,4 +75,5 @@ private:
     tutorial::QtStepTimer m_ownTimer;
     tutorial::Walkthrough m_walkthrough;
     int m_page = 1; // the practice page shown, 1 or 2
+    bool m_withAids = false; // as the window was last opened
 };

@@ -149,6 +149,8 @@ private slots:
     void walkthroughSteps_data();
     void walkthroughSteps();
     void walkthroughEndsInPracticeLayout();
+    void lastStepTellsOfTheAids_data();
+    void lastStepTellsOfTheAids();
     void stopDuringStep3_data();
     void stopDuringStep3();
     void reopenAfterStopInStep6();
@@ -291,6 +293,46 @@ void TestTutorialWindow::walkthroughEndsInPracticeLayout()
     t.click("Button7");
     QVERIFY(!t.form->isVisible());
     QCOMPARE(t.app.messages.informed.size(), 1);
+}
+
+void TestTutorialWindow::lastStepTellsOfTheAids_data()
+{
+    QTest::addColumn<QString>("settings"); // studie/pomucky_poslechu.txt, "" for none
+    QTest::addColumn<bool>("with13");      // zvuk_napoveda/13.wav in the workspace
+    QTest::addColumn<QString>("last");     // the last step's recording
+    QTest::addColumn<int>("lastPause");
+    QTest::newRow("no settings") << "" << true << "12" << 5500;
+    QTest::newRow("aids off") << "pomucky_poslechu;ne\r\npovinny_poslech;ano\r\n" << true << "12" << 5500;
+    QTest::newRow("aids on") << "pomucky_poslechu;ano\r\npovinny_poslech;ne\r\n" << true << "13" << 16000;
+    QTest::newRow("aids on, no 13.wav") << "pomucky_poslechu;ano\r\npovinny_poslech;ne\r\n" << false << "12" << 16000;
+    QTest::newRow("unreadable settings") << "pomucky_poslechu;snad\r\n" << true << "12" << 5500;
+}
+
+// The walk-through opened from the main window follows the study's "Pomůcky poslechu" as it
+// stands at that moment.
+void TestTutorialWindow::lastStepTellsOfTheAids()
+{
+    QFETCH(QString, settings);
+    QFETCH(bool, with13);
+    QFETCH(QString, last);
+    QFETCH(int, lastPause);
+    Tutorial t;
+    t.form->close();
+    if (!settings.isEmpty())
+        t.app.ws.write(QStringLiteral("studie/pomucky_poslechu.txt"), settings.toUtf8());
+    if (with13)
+        t.app.ws.write(QStringLiteral("zvuk_napoveda/13.wav"), QByteArray("RIFF"));
+    t.openFromMainWindow();
+    QCOMPARE(t.app.messages.errors.size(), QTest::currentDataTag() == QByteArray("unreadable settings") ? 1 : 0);
+    t.click("Button8");
+    t.timer.advanceTo(stepStart(12));
+    QCOMPARE(t.app.sound.played.size(), 12);
+    QCOMPARE(t.app.sound.played.last(), sound(t.app.ws, last));
+    QCOMPARE(t.app.sound.played.mid(0, 11).last(), sound(t.app.ws, "11"));
+    t.timer.advance(lastPause - 1);
+    QVERIFY(t.form->walkthrough().isRunning());
+    t.timer.advance(1);
+    QVERIFY(!t.form->walkthrough().isRunning());
 }
 
 void TestTutorialWindow::stopDuringStep3_data()

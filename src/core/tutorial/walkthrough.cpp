@@ -4,8 +4,19 @@
 
 namespace tutorial {
 
-const std::vector<Step> &steps()
+const std::vector<Step> &steps(bool withAids)
 {
+    if (withAids) {
+        static const std::vector<Step> aidsTable = [] {
+            std::vector<Step> s = steps(false);
+            Step &last = s.back();
+            last.fallbackRecording = last.recording;
+            last.recording = kAidsRecording;
+            last.pauseMs = kAidsPauseMs;
+            return s;
+        }();
+        return aidsTable;
+    }
     static const std::vector<Step> table = [] {
         std::vector<Step> s(12);
         const int pauses[12] = { 3500, 5500, 6500, 5500, 5500, 8500, 10500, 11500, 8500, 8500, 5500, 5500 };
@@ -69,10 +80,11 @@ void QtStepTimer::cancel()
     m_due = nullptr;
 }
 
-Walkthrough::Walkthrough(StepTimer &timer, ApplyChanges apply, PlayRecording play)
+Walkthrough::Walkthrough(StepTimer &timer, ApplyChanges apply, PlayRecording play, RecordingExists exists)
     : m_timer(&timer)
     , m_apply(std::move(apply))
     , m_play(std::move(play))
+    , m_exists(std::move(exists))
 { }
 
 void Walkthrough::setTimer(StepTimer &timer)
@@ -81,9 +93,10 @@ void Walkthrough::setTimer(StepTimer &timer)
     m_timer = &timer;
 }
 
-void Walkthrough::start()
+void Walkthrough::start(bool withAids)
 {
     stop();
+    m_withAids = withAids;
     runStep(1);
 }
 
@@ -96,7 +109,7 @@ void Walkthrough::stop()
 
 void Walkthrough::runStep(int number)
 {
-    const std::vector<Step> &table = steps();
+    const std::vector<Step> &table = steps(m_withAids);
     if (number > int(table.size())) {
         m_step = 0;
         return;
@@ -108,7 +121,8 @@ void Walkthrough::runStep(int number)
     m_apply(step);
     if (generation != m_generation)
         return;
-    m_play(step.recording);
+    const bool useFallback = step.fallbackRecording != 0 && m_exists && !m_exists(step.recording);
+    m_play(useFallback ? step.fallbackRecording : step.recording);
     if (generation != m_generation)
         return;
     m_timer->start(step.pauseMs, [this, generation, number] {

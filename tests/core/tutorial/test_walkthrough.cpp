@@ -47,6 +47,8 @@ private slots:
     void stopEndsAtOnce_data();
     void stopEndsAtOnce();
     void restartBeginsAtStepOne();
+    void aidsChangeOnlyTheLastStep_data();
+    void aidsChangeOnlyTheLastStep();
     void qtTimerFiresOnceAndCancels();
 };
 
@@ -145,6 +147,59 @@ void TestWalkthrough::restartBeginsAtStepOne()
     r.timer.advance(3500);
     QCOMPARE(r.walkthrough.currentStep(), 2);
     QCOMPARE(r.events.last(), QStringLiteral("play 2 @%1").arg(t0 + 3500));
+}
+
+void TestWalkthrough::aidsChangeOnlyTheLastStep_data()
+{
+    QTest::addColumn<bool>("withAids");
+    QTest::addColumn<bool>("recording13Exists");
+    QTest::addColumn<int>("lastRecording");
+    QTest::addColumn<int>("lastPause");
+    QTest::newRow("aids off") << false << true << 12 << 5500;
+    QTest::newRow("aids on") << true << true << 13 << tutorial::kAidsPauseMs;
+    QTest::newRow("aids on, a workspace without 13.wav") << true << false << 12 << tutorial::kAidsPauseMs;
+}
+
+// With the aids on, the last step speaks of them; every other step, and every change a step
+// makes, stays as without them. A workspace without that recording still hears the farewell.
+void TestWalkthrough::aidsChangeOnlyTheLastStep()
+{
+    QFETCH(bool, withAids);
+    QFETCH(bool, recording13Exists);
+    QFETCH(int, lastRecording);
+    QFETCH(int, lastPause);
+    FakeStepTimer timer;
+    QList<int> played;
+    QList<int> asked;
+    tutorial::Walkthrough walkthrough(
+        timer, [](const tutorial::Step &) { }, [&](int recording) { played << recording; },
+        [&](int recording) {
+            asked << recording;
+            return recording != 13 || recording13Exists;
+        });
+    walkthrough.start(withAids);
+    timer.advance(200000);
+    QList<int> expected;
+    for (int n = 1; n <= 11; ++n)
+        expected << n;
+    expected << lastRecording;
+    QCOMPARE(played, expected);
+    QCOMPARE(timer.started.last(), lastPause);
+    QCOMPARE(timer.started.mid(0, 11), QList<int>(std::begin(kPauses), std::begin(kPauses) + 11));
+    // Only a step with a fallback asks whether its recording is there.
+    QCOMPARE(asked, withAids ? QList<int> { 13 } : QList<int> {});
+
+    const std::vector<tutorial::Step> &plain = tutorial::steps(false);
+    const std::vector<tutorial::Step> &aids = tutorial::steps(true);
+    QCOMPARE(aids.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        QCOMPARE(aids[i].fonts.size(), plain[i].fonts.size());
+        QCOMPARE(aids[i].sliderPositions, plain[i].sliderPositions);
+        QCOMPARE(aids[i].selectionEnd, plain[i].selectionEnd);
+        QCOMPARE(aids[i].confirmCaption, plain[i].confirmCaption);
+        if (i + 1 < plain.size())
+            QCOMPARE(aids[i].recording, plain[i].recording);
+    }
 }
 
 void TestWalkthrough::qtTimerFiresOnceAndCancels()
