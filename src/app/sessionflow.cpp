@@ -346,7 +346,7 @@ void SessionFlow::playWithAids(int source, const QString &path)
         m_segment.setRecordingLength(length);
         m_ratingScreen.showRecordingLength(length);
     }
-    m_listening.played(source, tick, length == 0 ? 0 : m_position.remainingAt(tick));
+    m_listening.played(source, tick, m_position.remainingAt(tick));
     if (playback.loop || playback.hasSegment())
         m_listening.loopOrSegmentUsed();
     m_aidSource = source;

@@ -13,8 +13,8 @@
 
 struct ListeningAidSettings
 {
-    // "Pomůcky poslechu": the expert listener's aids on the rating screen. Kept as stored; no
-    // control sets it yet and nothing on the rating screen depends on it.
+    // "Pomůcky poslechu": the expert listener's aids on the rating screen (the session flow reads
+    // it as each test starts).
     bool aids = false;
     // "Povinný poslech": "Další test" stays disabled until every position has been played.
     bool mustListen = false;
