@@ -381,37 +381,33 @@ void SessionFlow::knowReferenceLength()
     m_ratingScreen.showRecordingLength(length);
 }
 
-void SessionFlow::setSegmentStart()
+void SessionFlow::changeSegment(const std::function<bool(ListeningSegment &, qint64)> &change)
 {
     if (!m_aids.aids)
         return;
     knowReferenceLength();
-    if (m_segment.setStart(m_position.lineAt(m_clock.tickMs())))
+    if (change(m_segment, m_position.lineAt(m_clock.tickMs())))
         aidsChanged(true);
+}
+
+void SessionFlow::setSegmentStart()
+{
+    changeSegment([](ListeningSegment &segment, qint64 lineMs) { return segment.setStart(lineMs); });
 }
 
 void SessionFlow::setSegmentEnd()
 {
-    if (!m_aids.aids)
-        return;
-    knowReferenceLength();
-    if (m_segment.setEnd(m_position.lineAt(m_clock.tickMs())))
-        aidsChanged(true);
+    changeSegment([](ListeningSegment &segment, qint64 lineMs) { return segment.setEnd(lineMs); });
 }
 
 void SessionFlow::clearSegment()
 {
-    if (m_aids.aids && m_segment.clear())
-        aidsChanged(true);
+    changeSegment([](ListeningSegment &segment, qint64) { return segment.clear(); });
 }
 
 void SessionFlow::dragSegment(qint64 fromMs, qint64 toMs)
 {
-    if (!m_aids.aids)
-        return;
-    knowReferenceLength();
-    if (m_segment.setSpan(fromMs, toMs))
-        aidsChanged(true);
+    changeSegment([=](ListeningSegment &segment, qint64) { return segment.setSpan(fromMs, toMs); });
 }
 
 void SessionFlow::setLoop(bool on)

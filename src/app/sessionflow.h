@@ -118,6 +118,9 @@ private:
     void aidsChanged(bool byListener);
     // The reference's length for the segment, asked of the output when still unknown.
     void knowReferenceLength();
+    // A change of the segment by the listener, given where the play position line stands; it
+    // returns whether the segment changed. Ignored with the aids off.
+    void changeSegment(const std::function<bool(ListeningSegment &, qint64 lineMs)> &change);
     void stopLoopAtItsEnd();
 
     const Workspace &m_workspace;
