@@ -13,8 +13,8 @@
 
 struct ListeningAidSettings
 {
-    // "Pomůcky poslechu": the expert listener's aids on the rating screen (the session flow reads
-    // it as each test starts).
+    // "Pomůcky poslechu": the expert listener's aids on the rating screen and in the tutorial
+    // (switching at the same moment, the waveform strip with its segment and loop).
     bool aids = false;
     // "Povinný poslech": "Další test" stays disabled until every position has been played.
     bool mustListen = false;
