@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-class TestWaveform : public QObject
+class TestWaveformOf : public QObject
 {
     Q_OBJECT
 private slots:
@@ -15,7 +15,7 @@ private slots:
 
 Q_DECLARE_METATYPE(std::vector<float>)
 
-void TestWaveform::outline_data()
+void TestWaveformOf::outline_data()
 {
     QTest::addColumn<std::vector<float>>("samples"); // interleaved
     QTest::addColumn<int>("channels");
@@ -38,7 +38,7 @@ void TestWaveform::outline_data()
     QTest::newRow("no frames") << std::vector<float> {} << 1 << 4 << std::vector<float> {} << std::vector<float> {};
 }
 
-void TestWaveform::outline()
+void TestWaveformOf::outline()
 {
     QFETCH(std::vector<float>, samples);
     QFETCH(int, channels);
@@ -53,5 +53,5 @@ void TestWaveform::outline()
     QCOMPARE(outline.frames, frames);
 }
 
-QTEST_APPLESS_MAIN(TestWaveform)
-#include "test_waveform.moc"
+QTEST_APPLESS_MAIN(TestWaveformOf)
+#include "test_waveformof.moc"
