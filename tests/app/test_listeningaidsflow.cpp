@@ -17,6 +17,7 @@ private slots:
     void pressSequences_data();
     void pressSequences();
     void lineTimerRunsOnlyWhileASoundPlays();
+    void leavingTheTestEndsTheLoop();
     void outlineRequestedAsTheTestOpens();
     void aidsOffPlayAsBefore();
 };
@@ -204,6 +205,26 @@ void TestListeningAidsFlow::lineTimerRunsOnlyWhileASoundPlays()
     QTRY_COMPARE(control<WaveformStrip>(app.rating(), "PaintBox1")->positionShown(), qint64(3250));
     QCOMPARE(runScript(app, "C@21000 C@22500"), QString());
     QVERIFY(!flow.playPositionTimerRunning());
+}
+
+// The output has no stop: a loop running as the listener leaves by the close box is started
+// again without the loop, so that it ends at the segment's end instead of going on.
+void TestListeningAidsFlow::leavingTheTestEndsTheLoop()
+{
+    SessionApp app(ordersOf(2));
+    setLengths(app.sound);
+    QVERIFY(openTestWithAids(app, true));
+    QCOMPARE(runScript(app, "D1000:3000@0 l@0 3@100"), QString());
+    app.clock.tick = kBase + 5000;
+    app.messages.answer = false; // "Ne": the test stays, and so does the loop
+    app.rating().close();
+    QVERIFY(app.rating().isVisible());
+    QCOMPARE(app.sound.playbacks.size(), 1);
+    app.messages.answer = true;
+    app.rating().close();
+    QVERIFY(!app.rating().isVisible());
+    QCOMPARE(playbacksSent(app.sound), QStringList({ "vzorek_3.wav S 1000-3000 o", "vzorek_3.wav M 1000-3000 -" }));
+    QVERIFY(!app.application->session().playPositionTimerRunning());
 }
 
 void TestListeningAidsFlow::outlineRequestedAsTheTestOpens()
