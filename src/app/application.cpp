@@ -22,7 +22,8 @@ Application::Application(Services &services)
     : m_windows(createWindows(services))
     , m_session(std::make_unique<SessionFlow>(services.workspace, services.session, services.messages, services.sound,
           services.clock, services.outputInfo, services.thisProcess, m_testDataReadiness, *m_windows->questionnaireForm, *m_windows->testList,
-          *m_windows->ratingScreen, *m_windows->resultsViewer, *m_windows->questionnaireCharts))
+          *m_windows->ratingScreen, *m_windows->resultsViewer, *m_windows->questionnaireCharts,
+          services.waveforms))
     , m_preparation(std::make_unique<PreparationFlow>(services.workspace, services.messages, services.clock,
           m_testDataReadiness, *m_windows->mainWindow, *m_windows->preparationWindow, *m_windows->orderReview))
     , m_questionnaires(std::make_unique<QuestionnaireFlow>(
@@ -75,6 +76,15 @@ Application::Application(Services &services)
                      [session](int position) { session->playPosition(position); });
     QObject::connect(rating, &RatingScreen::repetitionConfirmed, rating,
                      [session](const std::array<int, 5> &positions) { session->confirmRepetition(positions); });
+    QObject::connect(rating, &RatingScreen::testAbandoned, rating, [session] { session->testAbandoned(); });
+    QObject::connect(rating, &RatingWindow::segmentStartRequested, rating, [session] { session->setSegmentStart(); });
+    QObject::connect(rating, &RatingWindow::segmentEndRequested, rating, [session] { session->setSegmentEnd(); });
+    QObject::connect(rating, &RatingWindow::segmentClearRequested, rating, [session] { session->clearSegment(); });
+    QObject::connect(rating, &RatingWindow::segmentDragged, rating,
+                     [session](qint64 fromMs, qint64 toMs) { session->dragSegment(fromMs, toMs); });
+    QObject::connect(rating, &RatingWindow::loopRequested, rating, [session](bool on) { session->setLoop(on); });
+    QObject::connect(rating, &RatingWindow::keepSegmentRequested, rating,
+                     [session](bool on) { session->setKeepSegment(on); });
 
     PreparationWindow *preparationWindow = w.preparationWindow.get();
     QObject::connect(preparationWindow, &PreparationWindow::preparationRequested, preparationWindow,

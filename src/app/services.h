@@ -13,6 +13,7 @@ class SoundOutput;
 class Clock;
 class CalibrationSound;
 class SoundOutputInfo;
+class WaveformSource;
 
 struct Services
 {
@@ -26,4 +27,6 @@ struct Services
     const SoundOutputInfo *outputInfo = nullptr;
     // This machine's name, this process and the time, as a participant number's claim holds them.
     std::function<ClaimContext()> thisProcess = ClaimContext::thisProcess;
+    // Makes the outlines the listening aids' strip draws; null: the strip draws none.
+    WaveformSource *waveforms = nullptr;
 };

@@ -5,8 +5,12 @@
 #include "platform/widgets/speaker.h"
 #include "platform/widgets/trackbar.h"
 #include "platform/widgets/window.h"
+#include "core/recordings/waveform.h"
+#include "core/session/segment.h"
 #include "ui/ratingkeys.h"
+#include "ui/waveformstrip.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +21,7 @@ static const int kImageLefts[5] = {50, 192, 328, 458, 592};
 static const int kTrackLefts[5] = {56, 192, 328, 464, 600};
 static const int kEditLefts[5] = {48, 184, 320, 456, 592};
 
-static void showKey(QPushButton *button, const QString &key, const QString &action)
+static void showKey(QAbstractButton *button, const QString &key, const QString &action)
 {
     button->setToolTip(QStringLiteral("Klávesa %1").arg(key));
     button->setAccessibleDescription(QStringLiteral("%1, klávesa %2").arg(action, key));
@@ -138,8 +142,119 @@ void resetSliders(RatingControls &c)
 }
 
 RatingWindow::RatingWindow(const Layout &layout)
+    : m_ownSize(layout.size)
 {
     configureWindow(this, layout.caption, layout.size.width(), layout.size.height(), TitleButtons::MinimizeClose);
     buildRatingControls(this, m_controls, layout.confirmButton, layout.confirmButtonWidth, layout.counter);
     new RatingKeys(this, m_controls.referenceButton, m_controls.sampleButtons, m_controls.sliders);
+}
+
+// The strip spans the reference button's width below the window's own controls.
+static const int kAidsLeft = 16;
+static const int kAidsWidth = 656;
+static const int kStripHeight = 72;
+
+int RatingWindow::waveformColumns()
+{
+    return kAidsWidth - 4; // inside the strip's frame
+}
+
+void RatingWindow::buildListeningAids()
+{
+    // Made on first use, after the window's own controls, so that Tab reaches them last and a
+    // window that never shows them has not a widget more.
+    const int top = m_ownSize.height() + 4;
+    m_aids.strip = new WaveformStrip(this);
+    m_aids.strip->setObjectName(QStringLiteral("PaintBox1"));
+    m_aids.strip->setGeometry(kAidsLeft, top, kAidsWidth, kStripHeight);
+    m_aids.strip->setToolTip(QStringLiteral("Úsek vyberete tažením myší nebo klávesami [ (začátek) a ] (konec) "
+                                            "v místě přehrávání; \\ úsek zruší."));
+    connect(m_aids.strip, &WaveformStrip::segmentDragged, this, &RatingWindow::segmentDragged);
+
+    const int boxTop = top + kStripHeight + 8;
+    m_aids.loop = new QCheckBox(QStringLiteral("Smyčka"), this);
+    m_aids.loop->setObjectName(QStringLiteral("CheckBox1"));
+    m_aids.loop->setGeometry(kAidsLeft, boxTop, 100, 20);
+    setPixelFont(m_aids.loop, 13);
+    showKey(m_aids.loop, QStringLiteral("L"), QStringLiteral("Přehrává úsek dokola"));
+    connect(m_aids.loop, &QCheckBox::clicked, this, &RatingWindow::loopRequested);
+
+    m_aids.keep = new QCheckBox(QStringLiteral("Ponechat úsek"), this);
+    m_aids.keep->setObjectName(QStringLiteral("CheckBox2"));
+    m_aids.keep->setGeometry(kAidsLeft + 112, boxTop, 140, 20);
+    setPixelFont(m_aids.keep, 13);
+    m_aids.keep->setAccessibleDescription(QStringLiteral("Úsek zůstane vybrán i pro další opakování"));
+    connect(m_aids.keep, &QCheckBox::clicked, this, &RatingWindow::keepSegmentRequested);
+
+    m_aids.segmentText = new QLabel(this);
+    m_aids.segmentText->setObjectName(QStringLiteral("Label10"));
+    m_aids.segmentText->setGeometry(kAidsLeft + 264, boxTop, kAidsWidth - 264, 20);
+    m_aids.segmentText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setPixelFont(m_aids.segmentText, 13);
+
+    m_aids.keys = new ListeningAidKeys(this);
+    connect(m_aids.keys, &ListeningAidKeys::pressed, this, [this](AidKey key) {
+        switch (key) {
+        case AidKey::SegmentStart:
+            emit segmentStartRequested();
+            break;
+        case AidKey::SegmentEnd:
+            emit segmentEndRequested();
+            break;
+        case AidKey::ClearSegment:
+            emit segmentClearRequested();
+            break;
+        case AidKey::Loop:
+            m_aids.loop->click();
+            break;
+        case AidKey::None:
+            break;
+        }
+    });
+    showSegment(ListeningSegment());
+}
+
+void RatingWindow::showListeningAids(bool on)
+{
+    if (on && !m_aids.strip)
+        buildListeningAids();
+    m_aidsShown = on;
+    if (m_aids.strip) {
+        m_aids.keys->setEnabled(on);
+        for (QWidget *widget : std::initializer_list<QWidget *> { m_aids.strip, m_aids.loop, m_aids.keep,
+                 m_aids.segmentText })
+            widget->setVisible(on);
+        m_aids.strip->clear();
+    }
+    const QSize size = on ? m_ownSize + QSize(0, kAidsHeight) : m_ownSize;
+    setFixedSize(size);
+}
+
+void RatingWindow::showWaveform(const Waveform &outline)
+{
+    if (m_aids.strip)
+        m_aids.strip->showOutline(outline);
+}
+
+void RatingWindow::showRecordingLength(qint64 lengthMs)
+{
+    if (m_aids.strip)
+        m_aids.strip->showLength(lengthMs);
+}
+
+void RatingWindow::showSegment(const ListeningSegment &segment)
+{
+    if (!m_aids.strip)
+        return;
+    const QString spoken = segment.spokenText();
+    m_aids.strip->showSegment(segment.isSet(), segment.startMs(), segment.endMs(), spoken);
+    m_aids.segmentText->setText(spoken);
+    m_aids.loop->setChecked(segment.loop());
+    m_aids.keep->setChecked(segment.keep());
+}
+
+void RatingWindow::showPlayPosition(qint64 positionMs)
+{
+    if (m_aids.strip)
+        m_aids.strip->showPosition(positionMs);
 }

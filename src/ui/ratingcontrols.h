@@ -10,11 +10,16 @@
 #include <QWidget>
 #include <array>
 
+class ListeningAidKeys;
+class ListeningSegment;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 class TrackBar;
+class WaveformStrip;
+struct Waveform;
 
 struct RatingControls
 {
@@ -48,8 +53,18 @@ void resetSliders(RatingControls &controls);
 // The left edge of the sample button at `position` (1..5), for what stands beneath it.
 int sampleButtonLeft(int position);
 
+// The listening aids below the rating controls, made the first time a window shows them.
+struct ListeningAidControls
+{
+    WaveformStrip *strip = nullptr; // "PaintBox1": the reference's outline, segment and position
+    QCheckBox *loop = nullptr;      // "CheckBox1", "Smyčka" (key L)
+    QCheckBox *keep = nullptr;      // "CheckBox2", "Ponechat úsek"
+    QLabel *segmentText = nullptr;  // "Label10": the segment in seconds
+    ListeningAidKeys *keys = nullptr;
+};
+
 // A window built around these controls (the rating screen and the tutorial), with the rating
-// keys (R, 1 … 5) installed.
+// keys (R, 1 … 5) installed, and the listening aids beneath them when they are on.
 class RatingWindow : public QWidget
 {
     Q_OBJECT
@@ -67,6 +82,41 @@ public:
     // Stops the indicator timer and hides every indicator, as its tick does.
     void hideIndicators() { ::hideIndicators(m_controls); }
 
+    // The height the aids add below the window's own controls, in pixels.
+    static constexpr int kAidsHeight = 112;
+    // The columns of the outline the strip draws (one a pixel).
+    static int waveformColumns();
+    // On: the window grows downward by kAidsHeight (no control of its own moves) and shows the
+    // strip, "Smyčka", "Ponechat úsek" and the segment's text, with their keys; the strip starts
+    // empty. Off: the window has its own size again, the aids are hidden and their keys do
+    // nothing, so it is as a window that never had them.
+    void showListeningAids(bool on);
+    bool listeningAidsShown() const { return m_aidsShown; }
+    // The reference's outline (empty: none) over the length the strip stands for.
+    void showWaveform(const Waveform &outline);
+    void showRecordingLength(qint64 lengthMs);
+    // The segment with the two ticks, and the segment's text on screen and for a reader.
+    void showSegment(const ListeningSegment &segment);
+    // The play position line (ms in the reference; below 0 none).
+    void showPlayPosition(qint64 positionMs);
+
+signals:
+    // The listener's requests through the aids: `[`, `]`, `\`, a drag over the strip from
+    // `fromMs` (where the button went down) to `toMs`, "Smyčka" (or L) and "Ponechat úsek".
+    void segmentStartRequested();
+    void segmentEndRequested();
+    void segmentClearRequested();
+    void segmentDragged(qint64 fromMs, qint64 toMs);
+    void loopRequested(bool on);
+    void keepSegmentRequested(bool on);
+
 protected:
     RatingControls m_controls;
+
+private:
+    void buildListeningAids();
+
+    QSize m_ownSize;
+    bool m_aidsShown = false;
+    ListeningAidControls m_aids;
 };

@@ -55,3 +55,44 @@ bool RatingKeys::eventFilter(QObject *watched, QEvent *event)
         m_sliders[target - 1]->setFocus(Qt::ShortcutFocusReason);
     return true;
 }
+
+AidKey aidKeyTarget(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const bool altGr = (modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier);
+    if (!altGr && (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return AidKey::None;
+    const QString text = event.text();
+    if (text.size() != 1)
+        return AidKey::None;
+    const QChar c = text.at(0);
+    if (c == QLatin1Char('[') || c == QChar(0x00FA) || c == QChar(0x00DA)) // ú, Ú
+        return AidKey::SegmentStart;
+    if (c == QLatin1Char(']') || c == QLatin1Char(')'))
+        return AidKey::SegmentEnd;
+    if (c == QLatin1Char('\\'))
+        return AidKey::ClearSegment;
+    if (c == QLatin1Char('l') || c == QLatin1Char('L'))
+        return AidKey::Loop;
+    return AidKey::None;
+}
+
+ListeningAidKeys::ListeningAidKeys(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+bool ListeningAidKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_enabled || watched != m_window || event->type() != QEvent::KeyPress)
+        return false;
+    const auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const AidKey key = aidKeyTarget(*keyEvent);
+    if (key == AidKey::None)
+        return false;
+    if (!keyEvent->isAutoRepeat())
+        emit pressed(key);
+    return true;
+}

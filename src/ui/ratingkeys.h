@@ -41,3 +41,32 @@ private:
     std::array<QPushButton *, 5> m_samples;
     std::array<TrackBar *, 5> m_sliders;
 };
+
+// The listening aids' keys: `[` the segment's start and `]` its end at the play position, `\`
+// no segment, L the loop. Taken by the character typed, like the rating keys; on the Czech
+// layout `[` `]` `\` come with AltGr (F, G, Q), and the unshifted keys where the US layout has
+// `[` and `]` type "ú" and ")", which count too. Ctrl, Alt or Meta (but AltGr as Ctrl+Alt) make
+// a press no aid key.
+enum class AidKey { None, SegmentStart, SegmentEnd, ClearSegment, Loop };
+AidKey aidKeyTarget(const QKeyEvent &event);
+
+// Installed on a rating window with the aids; while enabled, an aid key reaching the window (the
+// focused control leaves it) is announced and taken; disabled, every key passes as if it were not
+// there. A held key acts once.
+class ListeningAidKeys : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ListeningAidKeys(QWidget *window);
+    void setEnabled(bool on) { m_enabled = on; }
+
+signals:
+    void pressed(AidKey key);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    bool m_enabled = false;
+};

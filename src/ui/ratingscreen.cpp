@@ -124,4 +124,5 @@ void RatingScreen::closeEvent(QCloseEvent *event)
     }
     hideIndicators();
     event->accept();
+    emit testAbandoned();
 }

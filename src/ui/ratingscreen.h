@@ -44,6 +44,8 @@ signals:
     // "Další test" / "Uložit a ukončit" with the sliders at these positions (tenths, 10 … 50, in
     // presentation order).
     void repetitionConfirmed(const std::array<int, 5> &sliderPositions);
+    // The listener left the test by the close box (and said "Ano").
+    void testAbandoned();
 
 protected:
     // The close box asks first; "Ano" ends the attempt without completing the test (the test

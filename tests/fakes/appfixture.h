@@ -8,6 +8,7 @@
 #include "ui/mainwindow.h"
 #include "app/services.h"
 #include "fakeservices.h"
+#include "fakewaveforms.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
 
@@ -26,6 +27,7 @@ struct AppFixture
     FakeClock clock;
     FakeCalibration calibration;
     FakeOutputInfo outputInfo;
+    FakeWaveforms waveforms;
     std::unique_ptr<Services> services;
     std::unique_ptr<Application> application;
     Windows *forms = nullptr;
@@ -35,7 +37,7 @@ struct AppFixture
     {
         workspace = std::make_unique<Workspace>(ws.root());
         services = std::make_unique<Services>(Services { *workspace, session, messages, sound, clock, calibration,
-            &outputInfo, [] { return fixedProcess(); } });
+            &outputInfo, [] { return fixedProcess(); }, &waveforms });
         application = std::make_unique<Application>(*services);
         forms = &application->windows();
         return *forms;

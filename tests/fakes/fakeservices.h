@@ -44,12 +44,19 @@ class FakeSound : public SoundOutput
 {
 public:
     void playWav(const QString &path) override { played << path; }
+    // Recorded beside the path: `playbacks` holds one entry per playWavAt, none for playWav.
+    void playWavAt(const QString &path, const Playback &playback) override
+    {
+        played << path;
+        playbacks << playback;
+    }
     void preload(const QStringList &paths) override { preloaded = paths; }
     void alert() override { played << QStringLiteral("<alert>"); }
     // The length a test gives a recording (by file name, "reference.wav"); unknown otherwise.
     qint64 durationMs(const QString &path) override { return durations.value(QFileInfo(path).fileName(), -1); }
     QHash<QString, qint64> durations;
     QStringList played;
+    QList<Playback> playbacks;
     QStringList preloaded;
 };
 

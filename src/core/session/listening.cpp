@@ -34,6 +34,15 @@ void ListeningTracker::played(int source, quint32 tickMs, qint64 durationMs)
     m_duration = durationMs;
 }
 
+void ListeningTracker::continued(quint32 tickMs, qint64 durationMs)
+{
+    if (m_playing < 0)
+        return;
+    m_heardMs[size_t(m_playing)] += heardUntil(m_startedAt, m_duration, tickMs);
+    m_startedAt = tickMs;
+    m_duration = durationMs;
+}
+
 PresentationPlays ListeningTracker::figuresAt(quint32 tickMs) const
 {
     PresentationPlays plays;
@@ -43,6 +52,7 @@ PresentationPlays ListeningTracker::figuresAt(quint32 tickMs) const
         plays.heardMs[size_t(m_playing)] += heardUntil(m_startedAt, m_duration, tickMs);
     if (m_anyPlayed)
         plays.firstSoundToConfirmMs = qint64(quint32(tickMs - m_firstAt));
+    plays.loopOrSegmentUsed = m_loopOrSegmentUsed;
     return plays;
 }
 

@@ -23,6 +23,13 @@ public:
     // (0 for a recording that could not be played, which sounds the alert; below 0 when the
     // length is unknown: heard until replaced or confirmed). The sound playing is replaced.
     void played(int source, quint32 tickMs, qint64 durationMs);
+    // The sound playing was started again at `tickMs` at the same moment with another segment or
+    // loop (not a press): it now lasts `durationMs` from `tickMs`, as for played(). Nothing
+    // playing: nothing changes.
+    void continued(quint32 tickMs, qint64 durationMs);
+    // The repetition was listened to with a loop or a segment (a press played with one, or one
+    // was changed while a sound played): the play log says so.
+    void loopOrSegmentUsed() { m_loopOrSegmentUsed = true; }
     // The figures as they stand at `tickMs` (the confirmation), the running sound counted up to
     // then; nothing changes, so a confirmation that fails to store goes on counting. Ticks are
     // taken modulo 2^32, so the counter may wrap within a repetition.
@@ -38,6 +45,7 @@ private:
     qint64 m_duration = -1;
     bool m_anyPlayed = false;
     quint32 m_firstAt = 0;
+    bool m_loopOrSegmentUsed = false;
 };
 
 // What must-listen allows: "Další test" is enabled once every position of the repetition has

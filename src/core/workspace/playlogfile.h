@@ -36,7 +36,8 @@ struct PresentationPlays
     std::array<qint64, kSources> heardMs {};
     // From the first press to the confirmation; -1 when nothing was played.
     qint64 firstSoundToConfirmMs = -1;
-    // Loop playback or a chosen segment was used (not offered yet: always false).
+    // Loop playback or a chosen segment was used (a press played with one, or one was changed
+    // while a sound played).
     bool loopOrSegmentUsed = false;
 
     bool operator==(const PresentationPlays &other) const;

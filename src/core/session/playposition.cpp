@@ -1,0 +1,84 @@
+#include "core/session/playposition.h"
+
+#include <algorithm>
+
+qint64 PlayPosition::playEnd() const
+{
+    if (!m_span.hasSegment())
+        return m_lengthMs;
+    return m_lengthMs >= 0 ? std::min(m_span.endMs, m_lengthMs) : m_span.endMs;
+}
+
+qint64 PlayPosition::runningPosition(quint32 tickMs) const
+{
+    // Signed, so that a tick within the fade-out before the sound starts is before it.
+    const qint64 elapsed = qint32(tickMs - m_soundsFrom);
+    if (elapsed < 0)
+        return m_fromMs;
+    const qint64 end = playEnd();
+    const qint64 first = m_span.hasSegment() ? m_span.startMs : 0;
+    if (!m_span.loop || end < 0 || end <= first)
+        return m_fromMs + elapsed;
+    const qint64 period = end - first;
+    return first + (m_fromMs - first + elapsed) % period;
+}
+
+qint64 PlayPosition::positionAt(quint32 tickMs) const
+{
+    if (!m_playing)
+        return -1;
+    const qint64 end = playEnd();
+    const qint64 first = m_span.hasSegment() ? m_span.startMs : 0;
+    if (end >= 0 && first >= end)
+        return -1; // nothing of the recording lies in the segment
+    const qint64 position = runningPosition(tickMs);
+    return end >= 0 && position >= end ? -1 : position;
+}
+
+qint64 PlayPosition::lineAt(quint32 tickMs) const
+{
+    if (!m_playing)
+        return m_stoppedAtMs;
+    const qint64 position = positionAt(tickMs);
+    if (position >= 0)
+        return position;
+    const qint64 end = playEnd();
+    return end > m_fromMs ? end : m_fromMs;
+}
+
+qint64 PlayPosition::remainingAt(quint32 tickMs) const
+{
+    const qint64 position = positionAt(tickMs);
+    if (position < 0)
+        return 0;
+    const qint64 end = playEnd();
+    if (end < 0 || m_span.loop)
+        return -1;
+    const qint64 elapsed = qint32(tickMs - m_soundsFrom);
+    // Before it sounds, the fade-out of the sound it replaced comes first.
+    return elapsed < 0 ? end - m_fromMs - elapsed : end - position;
+}
+
+qint64 PlayPosition::start(quint32 tickMs, qint64 lengthMs, Start how, const PlaySpan &span)
+{
+    const bool replacing = playingAt(tickMs);
+    // Where the sound replaced is when its fade-out ends, on its own segment and loop.
+    const qint64 reached = replacing ? positionAt(tickMs + kSwitchFadeMs) : -1;
+
+    m_lengthMs = lengthMs;
+    m_span = span;
+    const qint64 first = span.hasSegment() ? span.startMs : 0;
+    const qint64 end = playEnd();
+    m_fromMs = first;
+    if (how == Start::SameMoment && reached >= first && (end < 0 || reached < end))
+        m_fromMs = reached;
+    m_soundsFrom = replacing ? tickMs + kSwitchFadeMs : tickMs;
+    m_playing = true;
+    return m_fromMs;
+}
+
+void PlayPosition::stop(quint32 tickMs)
+{
+    m_stoppedAtMs = lineAt(tickMs);
+    m_playing = false;
+}
