@@ -10,8 +10,7 @@ Program::Program(const QString &root)
     , m_calibration(m_sound)
     , m_services { m_workspace, m_session, m_messages, m_sound, m_clock, m_calibration, &m_outputInfo }
 {
-    // The outlines of the listening aids' strip: no source is wired yet, so the strip draws none
-    // (set m_services.waveforms here, before the Application is made).
+    m_services.waveforms = &m_waveforms;
     QApplication::setQuitOnLastWindowClosed(false);
     m_application = std::make_unique<Application>(m_services);
     MainWindow *main = windows().mainWindow.get();

@@ -10,6 +10,7 @@
 #include "platform/sound/calibrationplayer.h"
 #include "platform/sound/serveroutputinfo.h"
 #include "platform/sound/wavplayer.h"
+#include "platform/sound/waveformreader.h"
 #include "app/services.h"
 
 #include <memory>
@@ -32,6 +33,7 @@ private:
     CalibrationPlayer m_calibration;
     ServerOutputInfo m_outputInfo { &m_sound };
     SystemClock m_clock;
+    WaveformReader m_waveforms;
     Services m_services;
     std::unique_ptr<Application> m_application;
 };
