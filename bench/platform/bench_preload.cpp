@@ -4,6 +4,7 @@
 // not the disk's. The first run also pays for the process's first use of that much memory (23 MB
 // of samples), which later runs may find already mapped.
 
+#include "benchrecordings.h"
 #include "platform/sound/wavplayer.h"
 
 #include <QApplication>
@@ -16,31 +17,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 namespace {
 
 constexpr int kRuns = 9;
 
-bool writeRecording(const QString &path, unsigned seed)
-{
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    if (!file)
-        return false;
-    // Noise rather than silence or a tone, so that no encoding shortcut flatters the figure.
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    std::vector<float> data(size_t(10 * info.samplerate * info.channels));
-    for (float &value : data)
-        value = noise(random);
-    sf_writef_float(file, data.data(), 10 * info.samplerate);
-    return sf_close(file) == 0;
-}
 
 } // namespace
 
@@ -53,7 +35,7 @@ int main(int argc, char *argv[])
         paths << dir.filePath(QStringLiteral("vzorek_%1.wav").arg(s));
     qint64 bytes = 0;
     for (int i = 0; i < paths.size(); ++i) {
-        if (!writeRecording(paths[i], unsigned(i + 1))) {
+        if (!writeBenchRecording(paths[i], unsigned(i + 1), { 10, SF_FORMAT_WAV | SF_FORMAT_PCM_24 })) {
             std::printf("bench_preload: cannot write %s\n", qPrintable(paths[i]));
             return 1;
         }

@@ -8,6 +8,7 @@
 // Target: at most 1,0 s median on two processors.
 
 #include "benchfigures.h"
+#include "benchrecordings.h"
 #include "core/recordings/recordingcheck.h"
 #include "platform/recordings/loudnessmeter.h"
 
@@ -22,31 +23,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 namespace {
 
 constexpr int kRuns = 7;
 
-bool writeRecording(const QString &path, unsigned seed)
-{
-    SF_INFO info {};
-    info.samplerate = 48000;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    if (!file)
-        return false;
-    // Noise under a tone rather than silence, so that no gate or shortcut flatters the figure.
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
-    std::vector<float> data(size_t(10 * info.samplerate * info.channels));
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = noise(random) + 0.2f * float(std::sin(double(i / 2) * 2 * 3.14159265358979 * (220.0 + seed) / 48000));
-    sf_writef_float(file, data.data(), 10 * info.samplerate);
-    return sf_close(file) == 0;
-}
 
 bool holdToProcessors(int count)
 {
@@ -101,7 +83,7 @@ int main(int argc, char *argv[])
             const QString path = QDir(dir.path()).filePath(
                 QStringLiteral("vzorky%1/%2").arg(set).arg(slot == 0 ? QStringLiteral("reference.wav")
                                                                       : QStringLiteral("vzorek_%1.wav").arg(slot)));
-            if (!writeRecording(path, unsigned(set * 10 + slot))) {
+            if (!writeBenchRecording(path, unsigned(set * 10 + slot), { 10, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.05f, 0.2f })) {
                 std::printf("bench_recordingcheck: cannot write %s\n", qPrintable(path));
                 return 1;
             }

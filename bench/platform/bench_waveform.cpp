@@ -9,6 +9,7 @@
 // Target (tools/run-bench.sh): the outline within 50 ms (median).
 
 #include "benchfigures.h"
+#include "benchrecordings.h"
 #include "platform/sound/wavplayer.h"
 #include "platform/sound/waveformreader.h"
 
@@ -18,10 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sndfile.h>
-
 #include <cstdio>
-#include <random>
 #include <vector>
 
 namespace {
@@ -30,23 +28,6 @@ constexpr int kRuns = 11;
 constexpr int kSeconds = 60;
 constexpr int kColumns = 1000;
 
-bool writeRecording(const QString &path, unsigned seed)
-{
-    SF_INFO info {};
-    info.samplerate = 48000;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    if (!file)
-        return false;
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    std::vector<float> data(size_t(kSeconds * info.samplerate * info.channels));
-    for (float &value : data)
-        value = noise(random);
-    const bool written = sf_writef_float(file, data.data(), kSeconds * info.samplerate) == kSeconds * info.samplerate;
-    return sf_close(file) == 0 && written;
-}
 
 struct Opening
 {
@@ -89,7 +70,7 @@ int main(int argc, char *argv[])
     for (int s = 1; s <= 5; ++s)
         paths << dir.filePath(QStringLiteral("vzorek_%1.wav").arg(s));
     for (int i = 0; i < paths.size(); ++i) {
-        if (!writeRecording(paths[i], unsigned(i + 1))) {
+        if (!writeBenchRecording(paths[i], unsigned(i + 1), { kSeconds })) {
             std::printf("bench_waveform: cannot write %s\n", qPrintable(paths[i]));
             return 1;
         }
