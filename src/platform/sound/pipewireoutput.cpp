@@ -49,12 +49,17 @@ struct PipeWireOutput::Stream
     bool hasCommand = false;
     std::shared_ptr<const DecodedAudio> command;
     qint64 commandDelay = 0;
+    Playback commandPlayback;
+    std::optional<SoundMoment> commandMoment; // where a sound on another stream stood, for a same-moment start
     std::vector<std::shared_ptr<const DecodedAudio>> finished; // freed by the control thread
 
     // The callback's own.
     SoundMixer mixer;
 
     std::atomic<bool> sounding{false}; // the mixer had something to render at the last callback
+    // The frame the mixer's sound would stand at after a fade begun at the next cycle, as of the
+    // last callback (-1: none): a same-moment start on another stream continues there.
+    std::atomic<qint64> moment{-1};
     std::atomic<bool> failed{false};
     // Some link from this stream's node to the graph is active. Until then the graph may already
     // run the stream (its node waits, unlinked, on a driver), and what it renders is not heard: the
@@ -148,7 +153,7 @@ void onProcess(void *data)
         std::fill(out, out + qint64(frames) * s->format.channels, 0.0f);
     } else if (s->slot.try_lock()) {
         if (s->hasCommand) {
-            s->mixer.play(std::move(s->command), s->commandDelay);
+            s->mixer.play(std::move(s->command), s->commandDelay, s->commandPlayback, s->commandMoment);
             s->command.reset();
             s->hasCommand = false;
         }
@@ -163,6 +168,9 @@ void onProcess(void *data)
             std::fill(out + rendered * s->format.channels, out + qint64(frames) * s->format.channels, 0.0f);
     }
     s->sounding.store(s->mixer.isActive() && s->mixer.format() == s->format, std::memory_order_relaxed);
+    const std::optional<SoundMoment> moment = s->mixer.momentOfReplacement();
+    s->moment.store(moment && moment->sampleRate == s->format.sampleRate ? moment->frame : -1,
+                    std::memory_order_relaxed);
 
     spa->datas[0].chunk->offset = 0;
     spa->datas[0].chunk->stride = int32_t(stride);
@@ -387,11 +395,14 @@ void PipeWireOutput::destroy(std::unique_ptr<Stream> stream)
     // The callback no longer runs: what it held is freed here.
 }
 
-void PipeWireOutput::post(Stream &stream, std::shared_ptr<const DecodedAudio> audio, qint64 delayFrames)
+void PipeWireOutput::post(Stream &stream, std::shared_ptr<const DecodedAudio> audio, qint64 delayFrames,
+                          const Playback &playback, std::optional<SoundMoment> elsewhere)
 {
     std::lock_guard<std::mutex> lock(stream.slot);
     stream.command = std::move(audio);
     stream.commandDelay = delayFrames;
+    stream.commandPlayback = playback;
+    stream.commandMoment = elsewhere;
     stream.hasCommand = true;
     stream.sounding.store(true);
 }
@@ -415,27 +426,31 @@ void PipeWireOutput::prepare(const std::vector<SoundFormat> &formats)
             streamFor(format);
 }
 
-bool PipeWireOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
+bool PipeWireOutput::play(const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback)
 {
     if (!healthy())
         return false;
     Stream *current = m_streams.current();
     if (!audio || audio->frames() == 0 || (current && current->format == formatOf(*audio))) {
         if (current)
-            post(*current, audio, 0);
+            post(*current, audio, 0, playback);
         return true;
     }
     Stream *next = streamFor(formatOf(*audio));
     if (!next)
         return false;
     qint64 delay = 0;
+    std::optional<SoundMoment> moment;
     if (current && current->sounding.load()) {
         // The stream of the old sound fades it out; the new sound waits for the fade on its own
-        // stream, so the two never overlap.
+        // stream, so the two never overlap. Both take their command at the same cycle of the graph
+        // unless a cycle begins in between: a same-moment start is then one cycle off.
+        if (const qint64 frame = current->moment.load(); frame >= 0)
+            moment = SoundMoment{frame, current->format.sampleRate};
         post(*current, nullptr, 0);
         delay = SoundMixer::fadeFramesAt(audio->sampleRate);
     }
-    post(*next, audio, delay);
+    post(*next, audio, delay, playback, moment);
     m_streams.makeCurrent(next);
     return true;
 }
