@@ -16,7 +16,6 @@
 #include "platform/sound/streampool.h"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 struct pw_thread_loop;
@@ -57,8 +56,9 @@ private:
     void destroy(std::unique_ptr<Stream> stream);
     // The open stream of `format`, opened now if there is none. Null when it cannot be opened.
     Stream *streamFor(SoundFormat format);
+    struct MomentCell;
     static void post(Stream &stream, std::shared_ptr<const DecodedAudio> audio, qint64 delayFrames,
-                     const Playback &playback = Playback{}, std::optional<SoundMoment> elsewhere = std::nullopt);
+                     const Playback &playback = Playback{}, std::shared_ptr<const MomentCell> elsewhere = nullptr);
 
     pw_thread_loop *m_loop = nullptr;
     pw_context *m_context = nullptr;
