@@ -280,7 +280,7 @@ void TestSoundMixer::continuesAtSameMoment_data()
     QTest::addColumn<int>("oldRate");
     QTest::addColumn<qint64>("oldFrames");
     QTest::addColumn<Playback>("oldPlayback");
-    QTest::addColumn<qint64>("playedFirst"); // frames of the old sound rendered before the switch; -1: silence
+    QTest::addColumn<qint64>("playedFirst"); // frame of the old recording reached at the switch; -1: silence
     QTest::addColumn<bool>("duringFade");    // another sound was asked for 100 frames before the switch
     QTest::addColumn<int>("newRate");
     QTest::addColumn<qint64>("newFrames");
@@ -341,8 +341,8 @@ void TestSoundMixer::continuesAtSameMoment()
     qint64 fadeLeft = 0; // frames of the old sound still to come, in the old rate
     if (playedFirst >= 0) {
         mixer.play(oldSound, 0, oldPlayback);
-        // The turns of a loop start with a fade-in: the position is counted in the recording,
-        // not in frames rendered, so the frames rendered are those of the turns before.
+        // playedFirst is the frame of the recording reached: a sound kept to a segment starts at
+        // the segment's start.
         renderAll(mixer, playedFirst - oldPlayback.segmentStartMs * oldRate / 1000, 128);
         fadeLeft = std::min(SoundMixer::fadeFramesAt(oldRate), oldFrames - playedFirst);
         if (duringFade) {
