@@ -1062,19 +1062,22 @@ struct SwitchSeen
 {
     qint64 newStart = -1;
     qint64 oldAtFadeEnd = -1;
+    qint64 oldHeardAt = -1; // where in the recording the old sound was found before its fade
     QString problem; // why the recording tells neither, when it does not
 };
 
+// The switch to `next` heard at `heardAt` in the recording (-1: the last switch, the new sound
+// heard near the end of the recording).
 SwitchSeen switchSeen(const std::vector<float> &recorded, const std::vector<float> &old,
-                      const std::vector<float> &next, qint64 fade)
+                      const std::vector<float> &next, qint64 fade, qint64 heardAt = -1)
 {
     SwitchSeen seen;
     qint64 last = qint64(recorded.size()) - 1;
     while (last >= 0 && std::abs(recorded[size_t(last)]) < kSilence)
         --last;
-    // From near the end of the new sound back to its fade-in; a stretch of inserted silence on
-    // the way makes the search start again before it.
-    qint64 at = last - 2000 - kMatchFrames;
+    // From the new sound back to its fade-in; a stretch of inserted silence on the way makes the
+    // search start again before it.
+    qint64 at = heardAt >= 0 ? heardAt : last - 2000 - kMatchFrames;
     std::optional<qint64> fadeInAt;
     qint64 newOffset = 0;
     for (int tries = 0; tries < 40 && !fadeInAt; ++tries) {
@@ -1109,6 +1112,7 @@ SwitchSeen switchSeen(const std::vector<float> &recorded, const std::vector<floa
         return seen;
     }
     const qint64 oldOffset = before - *oldFrame;
+    seen.oldHeardAt = before;
     const std::optional<qint64> fadeOutAt = fitRamp(recorded, old, oldOffset, e - fade - 8, e + 8, fade,
                                                     [fade](qint64 k) { return SoundMixer::fadeGain(k, fade); });
     if (!fadeOutAt) {
@@ -1129,11 +1133,17 @@ void TestWavPlayer::switchesAtSameMoment_data()
 {
     QTest::addColumn<WavPlayer::Route>("route");
     QTest::addColumn<int>("newChannels"); // the old recording is stereo; mono plays on another stream
+    // 0, or how long after the switch the listener switches back, at the same moment again: on
+    // PulseAudio the second switch rewrites the queue that the first one wrote, from a state of
+    // the mixer kept after the first decision.
+    QTest::addColumn<int>("backAfterMs");
 
-    QTest::newRow("program route, same format") << WavPlayer::Route::Automatic << 2;
-    QTest::newRow("program route, another stream") << WavPlayer::Route::Automatic << 1;
-    QTest::newRow("Qt sink, same format") << WavPlayer::Route::QtSink << 2;
-    QTest::newRow("Qt sink, another stream") << WavPlayer::Route::QtSink << 1;
+    QTest::newRow("program route, same format") << WavPlayer::Route::Automatic << 2 << 0;
+    QTest::newRow("program route, another stream") << WavPlayer::Route::Automatic << 1 << 0;
+    QTest::newRow("program route, switched back soon") << WavPlayer::Route::Automatic << 2 << 40;
+    QTest::newRow("Qt sink, same format") << WavPlayer::Route::QtSink << 2 << 0;
+    QTest::newRow("Qt sink, another stream") << WavPlayer::Route::QtSink << 1 << 0;
+    QTest::newRow("Qt sink, switched back soon") << WavPlayer::Route::QtSink << 2 << 40;
 }
 
 void TestWavPlayer::switchesAtSameMoment()
@@ -1147,6 +1157,7 @@ void TestWavPlayer::switchesAtSameMoment()
     REQUIRE_SOUND_SERVER();
     QFETCH(WavPlayer::Route, route);
     QFETCH(int, newChannels);
+    QFETCH(int, backAfterMs);
     SKIP_QT_SINK_ON_PIPEWIRE(route);
 
     const int rate = sinkRate();
@@ -1173,30 +1184,44 @@ void TestWavPlayer::switchesAtSameMoment()
             Playback sameMoment;
             sameMoment.start = Playback::Start::SameMoment;
             player.playWavAt(newPath, sameMoment);
+            if (backAfterMs > 0) {
+                QTest::qWait(backAfterMs);
+                player.playWavAt(oldPath, sameMoment);
+            }
             QTest::qWait(500);
         }
         const Recording rec = capture.finish();
-        const SwitchSeen seen = switchSeen(rec.samples, old, next, fade);
-        if (!seen.problem.isEmpty()) {
-            untold << QStringLiteral("recording %1: %2").arg(attempt + 1).arg(seen.problem);
+        // The switches heard, the last one first.
+        std::vector<SwitchSeen> switches;
+        if (backAfterMs > 0) {
+            switches.push_back(switchSeen(rec.samples, next, old, fade));
+            if (switches.back().problem.isEmpty())
+                switches.push_back(switchSeen(rec.samples, old, next, fade, switches.back().oldHeardAt));
+        } else {
+            switches.push_back(switchSeen(rec.samples, old, next, fade));
+        }
+        if (!switches.back().problem.isEmpty()) {
+            untold << QStringLiteral("recording %1: %2").arg(attempt + 1).arg(switches.back().problem);
             qInfo().noquote() << "inconclusive" << untold.last();
             continue;
         }
-        const qint64 error = seen.newStart - seen.oldAtFadeEnd;
-        qInfo().noquote() << QStringLiteral("same-moment switch: the new recording starts at frame %1, the old one "
-                                            "reached %2 (%3 frames off; a quantum is %4)")
-                                 .arg(seen.newStart)
-                                 .arg(seen.oldAtFadeEnd)
-                                 .arg(error)
-                                 .arg(quantum);
-        QVERIFY2(seen.oldAtFadeEnd > rate / 2, "the old recording was switched from after its start");
-        QVERIFY2(std::abs(error) <= quantum,
-                 qPrintable(QStringLiteral("the new recording starts at frame %1, %2 frames from where the old one "
-                                           "was (%3); allowed one quantum, %4 frames")
-                                .arg(seen.newStart)
-                                .arg(error)
-                                .arg(seen.oldAtFadeEnd)
-                                .arg(quantum)));
+        for (const SwitchSeen &seen : switches) {
+            const qint64 error = seen.newStart - seen.oldAtFadeEnd;
+            qInfo().noquote() << QStringLiteral("same-moment switch: the new recording starts at frame %1, the old "
+                                                "one reached %2 (%3 frames off; a quantum is %4)")
+                                     .arg(seen.newStart)
+                                     .arg(seen.oldAtFadeEnd)
+                                     .arg(error)
+                                     .arg(quantum);
+            QVERIFY2(seen.oldAtFadeEnd > rate / 2, "the old recording was switched from after its start");
+            QVERIFY2(std::abs(error) <= quantum,
+                     qPrintable(QStringLiteral("the new recording starts at frame %1, %2 frames from where the old "
+                                               "one was (%3); allowed one quantum, %4 frames")
+                                    .arg(seen.newStart)
+                                    .arg(error)
+                                    .arg(seen.oldAtFadeEnd)
+                                    .arg(quantum)));
+        }
         return;
     }
     QFAIL(qPrintable(QStringLiteral("no recording told the switch; ") + untold.join(QStringLiteral("; "))));

@@ -14,7 +14,7 @@
 //
 // Replacing never cross-fades: the old sound fades out over fadeMs with a raised-cosine gain, from
 // the next frame rendered, and the new one starts after the fade's last frame, from its first
-// sample, unaltered. A replacement that arrives during a fade lets that fade run on and takes the
+// sample, unaltered (a Playback may ask for another first frame, which then fades in). A replacement that arrives during a fade lets that fade run on and takes the
 // place of the sound waiting behind it.
 //
 // Not thread-safe. Copyable (the recordings are shared, never copied), so that an output can go
@@ -68,11 +68,15 @@ public:
     // fades out and nothing follows. `delayFrames` frames of silence (in the new sound's rate) come
     // between the end of the fade, or the next frame when nothing sounds, and the first sample.
     // When nothing sounds, a sound in another format changes format() at once.
-    void play(std::shared_ptr<const DecodedAudio> audio, qint64 delayFrames = 0) { play(std::move(audio), delayFrames, Playback{}); }
+    void play(std::shared_ptr<const DecodedAudio> audio, qint64 delayFrames = 0)
+    {
+        play(std::move(audio), delayFrames, Playback{});
+    }
     // The same, as `playback` says. A same-moment start takes its frame from the sound playing here
     // (see momentOfReplacement()); when nothing sounds here, from `elsewhere`, the moment the caller
     // took from a sound that is being replaced on another stream; without either, from the segment's
-    // start. A start after the recording's first frame fades in over fadeMs.
+    // start. A start after the recording's first frame fades in over fadeMs (over a segment's
+    // shorter ramp).
     void play(std::shared_ptr<const DecodedAudio> audio, qint64 delayFrames, const Playback &playback,
               std::optional<SoundMoment> elsewhere = std::nullopt);
     // The sound playing fades out; nothing follows.
@@ -113,7 +117,7 @@ private:
     {
         std::shared_ptr<const DecodedAudio> audio;
         qint64 pos = 0;       // next frame to play
-        qint64 delay = 0;     // frames of silence before pos 0
+        qint64 delay = 0;     // frames of silence before the first frame played
         qint64 fadeAt = -1;   // frame of the fade-out reached; -1 while at full level
         qint64 fadeFrames = 0;
         bool heard = false;   // some frame of it has been rendered
