@@ -380,8 +380,9 @@ public:
             return -1;
         return m_raw[size_t(std::min<qint64>(m_failAt, qint64(m_raw.size()) - 1))];
     }
-    // A check of the caller's own at the current position.
-    bool check(bool ok, const QString &why) { return ok || fail(why, m_at); }
+    // A check of the caller's own at the current position, or `ahead` samples after it (an index
+    // into rest()).
+    bool check(bool ok, const QString &why, qint64 ahead = 0) { return ok || fail(why, m_at + ahead); }
 
     // `sound` whole, every sample (the near-silent samples at its very start and end excepted:
     // they cannot be told from the silence around it).
@@ -1295,7 +1296,8 @@ void TestWavPlayer::loopJoinsWithoutStep()
                            QStringLiteral("a step of %1 at %2 ms into the loop (the sine steps %3 at most)")
                                .arg(largest)
                                .arg(rec.ms(where))
-                               .arg(sineStep));
+                               .arg(sineStep),
+                           where);
     });
 }
 
