@@ -79,6 +79,18 @@ std::shared_ptr<const DecodedAudio> sine(double hz, double phase, qint64 frames,
     return audio;
 }
 
+// The gain of frame i of a segment (or a loop's turn) of `length` frames with ramps of `ramp`
+// frames: a fade-out before its end, and a fade-in at its start when `fadesIn`.
+float segmentGain(qint64 i, qint64 length, qint64 ramp, bool fadesIn)
+{
+    float gain = 1.0f;
+    if (fadesIn && i < ramp)
+        gain *= SoundMixer::fadeInGain(i, ramp);
+    if (i >= length - ramp)
+        gain *= SoundMixer::fadeGain(i - (length - ramp), ramp);
+    return gain;
+}
+
 Playback segment(qint64 fromMs, qint64 toMs, bool loop = false, Playback::Start start = Playback::Start::SegmentStart)
 {
     Playback playback;
@@ -409,14 +421,8 @@ void TestSoundMixer::playsSegmentAndStops()
     const qint64 length = end - first;
     const std::vector<float> out = renderAll(mixer, length + 500, 100);
     const qint64 ramp = ramped ? std::min(SoundMixer::fadeFramesAt(rate), length / 2) : 0;
-    for (qint64 i = 0; i < length; ++i) {
-        float gain = 1.0f;
-        if (first != 0 && i < ramp)
-            gain *= SoundMixer::fadeInGain(i, ramp);
-        if (i >= length - ramp)
-            gain *= SoundMixer::fadeGain(i - (length - ramp), ramp);
-        QCOMPARE(out[size_t(i)], gain * sampleOf(*sound, first + i, 0));
-    }
+    for (qint64 i = 0; i < length; ++i)
+        QCOMPARE(out[size_t(i)], segmentGain(i, length, ramp, first != 0) * sampleOf(*sound, first + i, 0));
     if (ramped)
         QCOMPARE(out[size_t(length - 1)], 0.0f);
     for (qint64 i = length; i < length + 500; ++i)
@@ -459,16 +465,10 @@ void TestSoundMixer::loopJoinsWithRamps()
 
     // Every turn is the segment with a fade-in (not on the first turn from frame 0) and a fade-out.
     const qint64 ramp = std::min(SoundMixer::fadeFramesAt(rate), length / 2);
-    for (qint64 turn = 0; turn < turns; ++turn) {
-        for (qint64 i = 0; i < length; ++i) {
-            float gain = 1.0f;
-            if ((turn > 0 || begin != 0) && i < ramp)
-                gain *= SoundMixer::fadeInGain(i, ramp);
-            if (i >= length - ramp)
-                gain *= SoundMixer::fadeGain(i - (length - ramp), ramp);
-            QCOMPARE(out[size_t(turn * length + i)], gain * sampleOf(*sound, begin + i, 0));
-        }
-    }
+    for (qint64 turn = 0; turn < turns; ++turn)
+        for (qint64 i = 0; i < length; ++i)
+            QCOMPARE(out[size_t(turn * length + i)],
+                     segmentGain(i, length, ramp, turn > 0 || begin != 0) * sampleOf(*sound, begin + i, 0));
     // No step anywhere, the joins included, is larger than the sine's own largest step (the
     // ramps add a little to it); an unramped join would step from the end's value to the start's.
     float sineStep = 0.0f;
