@@ -7,6 +7,9 @@
 //     new sound's first sample reaches the sink;
 //   - dropouts (at least 0,5 ms of silence inside a sound) in those rounds, and while a 60 s
 //     recording plays with every core busy.
+//   - for the program route, after a call that switches at the same moment (playWavAt with
+//     SameMoment, the old sound fading out and the new one fading in from where it stood), until
+//     the new recording's first sample reaches the sink.
 // Beside the dropouts of each phase: how often a real-time thread on a 1 ms timer woke later than
 // one quantum in the same time. On a machine where that happens now and then, no path with a
 // one-quantum deadline can be free of dropouts.
@@ -542,6 +545,78 @@ bool measure(WavPlayer::Route route, const QString &toneA, const QString &toneB,
     return true;
 }
 
+// The same-moment switch: A plays, and B continues from where A stands. On one stream the two
+// ramps meet at their zero ends, a run of quiet samples (about 0,15 ms on either side, where the
+// gain is below kLoud / 0,5) that a 0,5 sine never has; B's first sample is the first loud one
+// after that run.
+constexpr qint64 kRampQuietFrames = 6;
+
+// The times of the same-moment calls (steady clock, ns).
+std::vector<qint64> sameMomentRounds(WavPlayer &player, const QString &toneA, const QString &toneB, const QString &silence)
+{
+    std::vector<qint64> calls;
+    std::mt19937 random(20270102);
+    Playback sameMoment;
+    sameMoment.start = Playback::Start::SameMoment;
+    for (int round = 0; round < kRounds; ++round) {
+        wait(450 + int(random() % 40));
+        player.playWav(toneA);
+        wait(200 + int(random() % 40));
+        calls.push_back(nowNs());
+        player.playWavAt(toneB, sameMoment);
+        wait(150);
+        player.playWav(silence);
+    }
+    return calls;
+}
+
+void analyseSameMoment(const MonitorCapture &capture, const std::vector<qint64> &calls, Figures &figures)
+{
+    const std::vector<float> &s = capture.samples();
+    for (const qint64 call : calls) {
+        const qint64 from = capture.firstSampleAfter(call);
+        const qint64 quiet = firstQuietRun(s, from, from + kCaptureRate / 5, kRampQuietFrames);
+        const qint64 onset = quiet < 0 ? -1 : firstLoud(s, quiet, quiet + kCaptureRate / 50);
+        if (onset < 0)
+            ++figures.missed;
+        else
+            figures.add((capture.arrivalOf(onset) - call) / 1e6);
+    }
+}
+
+// The same-moment switch through the program route, idle and with every core busy.
+bool measureSameMoment(const QString &toneA, const QString &toneB, const QString &silence)
+{
+    MonitorCapture capture;
+    if (!capture.start()) {
+        std::printf("bench_playwav: the monitor of the default sink records nothing\n");
+        return false;
+    }
+    WavPlayer player;
+    player.preload({toneA, toneB, silence});
+    player.playWav(silence);
+    wait(600);
+    const std::vector<qint64> idle = sameMomentRounds(player, toneA, toneB, silence);
+    std::vector<qint64> busy;
+    {
+        CpuLoad load;
+        wait(300);
+        busy = sameMomentRounds(player, toneA, toneB, silence);
+    }
+    wait(300);
+    capture.stop();
+    const std::optional<AudioOutput::Kind> kind = player.outputKind();
+    std::printf("%s, program route (%s): same-moment switch, %d rounds idle and %d with every core busy\n",
+                kPipeWire ? "PipeWire" : "PulseAudio", kind ? qPrintable(audioOutputName(*kind)) : "no output",
+                kRounds, kRounds);
+    Figures idleFigures, busyFigures;
+    analyseSameMoment(capture, idle, idleFigures);
+    analyseSameMoment(capture, busy, busyFigures);
+    idleFigures.print("idle: same-moment call -> new recording's first sample");
+    busyFigures.print("busy: same-moment call -> new recording's first sample");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -580,5 +655,8 @@ int main(int argc, char *argv[])
                     qt.silent[i][0], qt.silent[i][1], qt.silent[i][0] / program.silent[i][0]);
     std::printf("  dropouts in %d s, every core busy: program route %d, Qt's sink %d\n", kLongSeconds,
                 program.longDropouts, qt.longDropouts);
+    std::printf("\n");
+    if (!measureSameMoment(toneA, toneB, silence))
+        return 1;
     return 0;
 }

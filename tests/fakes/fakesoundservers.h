@@ -22,8 +22,9 @@ public:
     ~FakeAudioOutput() override { --*m_alive; }
 
     Kind kind() const override { return m_kind; }
-    bool play(const std::shared_ptr<const DecodedAudio> &audio) override
+    bool play(const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback = Playback{}) override
     {
+        (void)playback;
         played.push_back(audio);
         return playable;
     }

@@ -1,5 +1,7 @@
 // Sound output: decoding of WAV recordings, and playback through a real sound server (PulseAudio or
-// PipeWire, as tools/with-sound-server.sh starts it) whose null sink is recorded from its monitor.
+// PipeWire, as tools/with-sound-server.sh starts it) whose null sink is recorded from its monitor:
+// each sound sample by sample, the replacing fade, a switch at the same moment (which frame of the
+// new recording follows the old one's), a loop's join.
 // Every core is kept busy by threads at normal priority for the whole run: the sound must hold
 // on a loaded machine, not only on an idle one.
 
@@ -28,6 +30,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <functional>
+#include <optional>
+#include <random>
 #include <thread>
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -120,6 +124,10 @@ private slots:
     void playsThroughSoundServer();
     void playsOnAfterRapidSwitching_data();
     void playsOnAfterRapidSwitching();
+    void switchesAtSameMoment_data();
+    void switchesAtSameMoment();
+    void loopJoinsWithoutStep_data();
+    void loopJoinsWithoutStep();
     void staysQuietWithoutSoundServer();
     void firstClickDoesNotWaitForFrozenServer_data();
     void firstClickDoesNotWaitForFrozenServer();
@@ -372,8 +380,9 @@ public:
             return -1;
         return m_raw[size_t(std::min<qint64>(m_failAt, qint64(m_raw.size()) - 1))];
     }
-    // A check of the caller's own at the current position.
-    bool check(bool ok, const QString &why) { return ok || fail(why, m_at); }
+    // A check of the caller's own at the current position, or `ahead` samples after it (an index
+    // into rest()).
+    bool check(bool ok, const QString &why, qint64 ahead = 0) { return ok || fail(why, m_at + ahead); }
 
     // `sound` whole, every sample (the near-silent samples at its very start and end excepted:
     // they cannot be told from the silence around it).
@@ -980,6 +989,315 @@ void TestWavPlayer::playsOnAfterRapidSwitching()
     const std::vector<float> lastSound = monoOf(last);
     LISTEN(scenario, rec, [&](HeardSequence &heard) {
         return heard.whole(lastSound, QStringLiteral("the sound after the clicks")) && heard.end();
+    });
+}
+
+namespace {
+
+// A recording of white noise (uniform, ±0.4, the same on every channel) from `seed`: any 256 of
+// its frames in a row occur nowhere else in it or in another seed's noise, so that a stretch of a
+// recording of the sink tells which frames of it were heard.
+void writeNoise(const QString &path, int channels, int rate, double seconds, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(-0.4, 0.4);
+    std::vector<double> values(size_t(std::llround(seconds * rate)));
+    for (double &value : values)
+        value = uniform(random);
+    writeWav(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, channels, rate, qint64(values.size()),
+             [&](qint64 i, int) { return values[size_t(i)]; });
+}
+
+constexpr qint64 kMatchFrames = 256;
+// The PipeWire output's quantum (PipeWireOutput::kQuantum), the tolerance of a same-moment switch
+// on any route: the frames two streams may be apart.
+constexpr qint64 kQuantumAt48k = 128;
+
+// The frame of `sound` from which its next kMatchFrames frames are what `recorded` holds from
+// `at` on (within the sink's quantisation); nullopt when none is.
+std::optional<qint64> frameHeardAt(const std::vector<float> &recorded, qint64 at, const std::vector<float> &sound)
+{
+    if (at < 0 || at + kMatchFrames > qint64(recorded.size()))
+        return std::nullopt;
+    for (qint64 q = 0; q + kMatchFrames <= qint64(sound.size()); ++q) {
+        qint64 i = 0;
+        while (i < kMatchFrames && std::abs(recorded[size_t(at + i)] - sound[size_t(q + i)]) <= kSampleTolerance)
+            ++i;
+        if (i == kMatchFrames)
+            return q;
+    }
+    return std::nullopt;
+}
+
+// The recording index in [from, to] at which a ramp of `fade` frames (gain(k), k = 0 … fade − 1)
+// applied to `sound` (its frame = recording index − `offset`) best explains the recording, every
+// frame of the ramp within the tolerance; nullopt when none does.
+template<typename Gain>
+std::optional<qint64> fitRamp(const std::vector<float> &recorded, const std::vector<float> &sound, qint64 offset,
+                              qint64 from, qint64 to, qint64 fade, Gain gain)
+{
+    std::optional<qint64> best;
+    double bestError = 0.0;
+    for (qint64 r0 = from; r0 <= to; ++r0) {
+        if (r0 < 0 || r0 + fade > qint64(recorded.size()) || r0 - offset < 0 || r0 - offset + fade > qint64(sound.size()))
+            continue;
+        double error = 0.0;
+        bool fits = true;
+        for (qint64 k = 0; k < fade && fits; ++k) {
+            const double d = recorded[size_t(r0 + k)] - gain(k) * sound[size_t(r0 - offset + k)];
+            fits = std::abs(d) <= kSampleTolerance;
+            error += d * d;
+        }
+        if (fits && (!best || error < bestError)) {
+            best = r0;
+            bestError = error;
+        }
+    }
+    return best;
+}
+
+// What a recording of a same-moment switch from `old` to `next` shows: the frame of `next` that
+// its fade-in starts from, and the frame `old` would have reached at the end of its fade-out.
+// Both are found from the content alone (where the server put them in time does not matter).
+struct SwitchSeen
+{
+    qint64 newStart = -1;
+    qint64 oldAtFadeEnd = -1;
+    qint64 oldHeardAt = -1; // where in the recording the old sound was found before its fade
+    QString problem; // why the recording tells neither, when it does not
+};
+
+// The switch to `next` heard at `heardAt` in the recording (-1: the last switch, the new sound
+// heard near the end of the recording).
+SwitchSeen switchSeen(const std::vector<float> &recorded, const std::vector<float> &old,
+                      const std::vector<float> &next, qint64 fade, qint64 heardAt = -1)
+{
+    SwitchSeen seen;
+    qint64 last = qint64(recorded.size()) - 1;
+    while (last >= 0 && std::abs(recorded[size_t(last)]) < kSilence)
+        --last;
+    // From the new sound back to its fade-in; a stretch of inserted silence on the way makes the
+    // search start again before it.
+    qint64 at = heardAt >= 0 ? heardAt : last - 2000 - kMatchFrames;
+    std::optional<qint64> fadeInAt;
+    qint64 newOffset = 0;
+    for (int tries = 0; tries < 40 && !fadeInAt; ++tries) {
+        const std::optional<qint64> frame = frameHeardAt(recorded, at, next);
+        if (!frame) {
+            seen.problem = QStringLiteral("the new recording is not heard at sample %1 of the recording").arg(at);
+            return seen;
+        }
+        newOffset = at - *frame;
+        qint64 b = at;
+        while (b > 0 && b - newOffset > 0
+               && std::abs(recorded[size_t(b - 1)] - next[size_t(b - 1 - newOffset)]) <= kSampleTolerance)
+            --b;
+        fadeInAt = fitRamp(recorded, next, newOffset, b - fade - 2, b + 2, fade,
+                           [fade](qint64 k) { return SoundMixer::fadeInGain(k, fade); });
+        at = b - kMatchFrames - 8;
+    }
+    if (!fadeInAt) {
+        seen.problem = QStringLiteral("no fade-in of the new recording is heard");
+        return seen;
+    }
+    seen.newStart = *fadeInAt - newOffset;
+
+    // Back over the silence between them (none on one stream) to the old sound's fade.
+    qint64 e = *fadeInAt - 1;
+    while (e > 0 && std::abs(recorded[size_t(e)]) < kSilence)
+        --e;
+    const qint64 before = e - fade - 64 - kMatchFrames;
+    const std::optional<qint64> oldFrame = frameHeardAt(recorded, before, old);
+    if (!oldFrame) {
+        seen.problem = QStringLiteral("the old recording is not heard right before its fade");
+        return seen;
+    }
+    const qint64 oldOffset = before - *oldFrame;
+    seen.oldHeardAt = before;
+    const std::optional<qint64> fadeOutAt = fitRamp(recorded, old, oldOffset, e - fade - 8, e + 8, fade,
+                                                    [fade](qint64 k) { return SoundMixer::fadeGain(k, fade); });
+    if (!fadeOutAt) {
+        seen.problem = QStringLiteral("the old recording is not faded out as sent");
+        return seen;
+    }
+    seen.oldAtFadeEnd = *fadeOutAt + fade - oldOffset;
+    return seen;
+}
+
+// The machine may stand still or the capture miss frames: a recording that tells nothing is made
+// again, up to this many times.
+constexpr int kSwitchAttempts = 5;
+
+} // namespace
+
+void TestWavPlayer::switchesAtSameMoment_data()
+{
+    QTest::addColumn<WavPlayer::Route>("route");
+    QTest::addColumn<int>("newChannels"); // the old recording is stereo; mono plays on another stream
+    // 0, or how long after the switch the listener switches back, at the same moment again: on
+    // PulseAudio the second switch rewrites the queue that the first one wrote, from a state of
+    // the mixer kept after the first decision.
+    QTest::addColumn<int>("backAfterMs");
+
+    QTest::newRow("program route, same format") << WavPlayer::Route::Automatic << 2 << 0;
+    QTest::newRow("program route, another stream") << WavPlayer::Route::Automatic << 1 << 0;
+    QTest::newRow("program route, switched back soon") << WavPlayer::Route::Automatic << 2 << 40;
+    QTest::newRow("Qt sink, same format") << WavPlayer::Route::QtSink << 2 << 0;
+    QTest::newRow("Qt sink, another stream") << WavPlayer::Route::QtSink << 1 << 0;
+    QTest::newRow("Qt sink, switched back soon") << WavPlayer::Route::QtSink << 2 << 40;
+}
+
+void TestWavPlayer::switchesAtSameMoment()
+{
+    // The listener switches from one recording to another during it: the recording of the sink
+    // shows the old one fading out and the new one fading in from the frame the old one reached
+    // at the end of its fade. Judged by the content: a server or machine that is late changes when
+    // the switch is heard, never which frame follows. On one stream the mixer decides at the frame
+    // (no error); across streams the new one reads the old one's position as its server runs them,
+    // which may be one quantum apart.
+    REQUIRE_SOUND_SERVER();
+    QFETCH(WavPlayer::Route, route);
+    QFETCH(int, newChannels);
+    QFETCH(int, backAfterMs);
+    SKIP_QT_SINK_ON_PIPEWIRE(route);
+
+    const int rate = sinkRate();
+    const qint64 fade = SoundMixer::fadeFramesAt(rate);
+    const qint64 quantum = kQuantumAt48k * rate / 48000;
+    QTemporaryDir dir;
+    const QString oldPath = dir.filePath(QStringLiteral("reference.wav"));
+    const QString newPath = dir.filePath(QStringLiteral("vzorek.wav"));
+    writeNoise(oldPath, 2, rate, 2.0, 1);
+    writeNoise(newPath, newChannels, rate, 3.0, 2);
+    const std::vector<float> old = monoOf(oldPath);
+    const std::vector<float> next = monoOf(newPath);
+
+    QStringList untold;
+    for (int attempt = 0; attempt < kSwitchAttempts; ++attempt) {
+        MonitorRecorder capture;
+        const QString started = capture.start();
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        {
+            WavPlayer player(nullptr, route);
+            player.preload({oldPath, newPath});
+            player.playWav(oldPath);
+            QTest::qWait(700 + 37 * attempt); // the switch falls anywhere within a quantum
+            Playback sameMoment;
+            sameMoment.start = Playback::Start::SameMoment;
+            player.playWavAt(newPath, sameMoment);
+            if (backAfterMs > 0) {
+                QTest::qWait(backAfterMs);
+                player.playWavAt(oldPath, sameMoment);
+            }
+            QTest::qWait(500);
+        }
+        const Recording rec = capture.finish();
+        // The switches heard, the last one first.
+        std::vector<SwitchSeen> switches;
+        if (backAfterMs > 0) {
+            switches.push_back(switchSeen(rec.samples, next, old, fade));
+            if (switches.back().problem.isEmpty())
+                switches.push_back(switchSeen(rec.samples, old, next, fade, switches.back().oldHeardAt));
+        } else {
+            switches.push_back(switchSeen(rec.samples, old, next, fade));
+        }
+        if (!switches.back().problem.isEmpty()) {
+            untold << QStringLiteral("recording %1: %2").arg(attempt + 1).arg(switches.back().problem);
+            qInfo().noquote() << "inconclusive" << untold.last();
+            continue;
+        }
+        for (const SwitchSeen &seen : switches) {
+            const qint64 error = seen.newStart - seen.oldAtFadeEnd;
+            qInfo().noquote() << QStringLiteral("same-moment switch: the new recording starts at frame %1, the old "
+                                                "one reached %2 (%3 frames off; a quantum is %4)")
+                                     .arg(seen.newStart)
+                                     .arg(seen.oldAtFadeEnd)
+                                     .arg(error)
+                                     .arg(quantum);
+            QVERIFY2(seen.oldAtFadeEnd > rate / 2, "the old recording was switched from after its start");
+            QVERIFY2(std::abs(error) <= quantum,
+                     qPrintable(QStringLiteral("the new recording starts at frame %1, %2 frames from where the old "
+                                               "one was (%3); allowed one quantum, %4 frames")
+                                    .arg(seen.newStart)
+                                    .arg(error)
+                                    .arg(seen.oldAtFadeEnd)
+                                    .arg(quantum)));
+        }
+        return;
+    }
+    QFAIL(qPrintable(QStringLiteral("no recording told the switch; ") + untold.join(QStringLiteral("; "))));
+}
+
+void TestWavPlayer::loopJoinsWithoutStep_data() { addRoutes(); }
+
+void TestWavPlayer::loopJoinsWithoutStep()
+{
+    // A looped segment of a sine that ends and starts away from a zero crossing, recorded from the
+    // sink: the turns join through the ramps, so no step between neighbouring samples is larger
+    // than the sine's own (a cut join steps by most of the amplitude).
+    REQUIRE_SOUND_SERVER();
+    QFETCH(WavPlayer::Route, route);
+    SKIP_QT_SINK_ON_PIPEWIRE(route);
+
+    const int rate = sinkRate();
+    const double hz = 330.0; // 82,5 periods in the 250 ms segment: the end is in antiphase to the start
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("smyčka.wav"));
+    writeWav(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, rate, rate * 2,
+             [&](qint64 i, int) { return 0.5 * std::sin(2.0 * kPi * hz * double(i) / rate + 0.9); });
+    const std::vector<float> sound = monoOf(path);
+    float sineStep = 0.0f;
+    for (size_t i = 1; i < sound.size(); ++i)
+        sineStep = std::max(sineStep, std::abs(sound[i] - sound[i - 1]));
+    const qint64 begin = rate / 10, end = rate * 35 / 100;
+    QVERIFY2(std::abs(sound[size_t(end - 1)] - sound[size_t(begin)]) > 10 * sineStep,
+             "the fixture must join where a cut would step");
+
+    Playback loop;
+    loop.segmentStartMs = 100;
+    loop.segmentEndMs = 350;
+    loop.loop = true;
+    Recording rec;
+    auto play = [&] {
+        MonitorRecorder capture;
+        const QString started = capture.start();
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        {
+            WavPlayer player(nullptr, route);
+            player.preload({path});
+            player.playWavAt(path, loop);
+            QTest::qWait(1300); // five turns
+            player.playDecoded(nullptr); // fades the loop out
+            QTest::qWait(200);
+        }
+        rec = capture.finish();
+    };
+    LISTEN(play, rec, [&](HeardSequence &heard) {
+        // Inserted silence is taken out of what was heard; the content on either side of it goes
+        // on without a step, so only a join can step.
+        const std::vector<float> content = heard.rest();
+        const qint64 turn = end - begin;
+        if (!heard.check(qint64(content.size()) > 3 * turn,
+                         QStringLiteral("%1 ms of the loop heard, not three turns").arg(rec.ms(qint64(content.size())))))
+            return false;
+        float largest = 0.0f;
+        qint64 where = 0;
+        for (size_t i = 1; i < content.size(); ++i) {
+            if (std::abs(content[i] - content[i - 1]) > largest) {
+                largest = std::abs(content[i] - content[i - 1]);
+                where = qint64(i);
+            }
+        }
+        qInfo().noquote() << QStringLiteral("loop: largest step %1 (the sine's own %2) in %3 ms heard")
+                                 .arg(largest)
+                                 .arg(sineStep)
+                                 .arg(rec.ms(qint64(content.size())));
+        return heard.check(largest <= sineStep * 1.1f + kSampleTolerance,
+                           QStringLiteral("a step of %1 at %2 ms into the loop (the sine steps %3 at most)")
+                               .arg(largest)
+                               .arg(rec.ms(where))
+                               .arg(sineStep),
+                           where);
     });
 }
 

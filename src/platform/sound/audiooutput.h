@@ -21,9 +21,12 @@ public:
     virtual ~AudioOutput() = default;
     virtual Kind kind() const = 0;
     // Replaces the sound playing by `audio` (null: fades it out): in the same format within the
-    // mixer's fade, in another one on a new stream once the old one has faded. False when this
-    // format cannot be played here (the caller plays the alert) or the output has failed.
-    virtual bool play(const std::shared_ptr<const DecodedAudio> &audio) = 0;
+    // mixer's fade, in another one on a new stream once the old one has faded; `playback` as
+    // SoundMixer::play takes it. A same-moment start continues where the replaced sound stands in
+    // the mixer that renders it (sample-exact on one stream; across formats, as the old stream
+    // tells its position). False when this format cannot be played here (the caller plays the
+    // alert) or the output has failed.
+    virtual bool play(const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback = Playback{}) = 0;
     // The formats that the next sounds will have (those of the recordings just preloaded): an
     // output whose streams take long to set up prepares them now.
     virtual void prepare(const std::vector<SoundFormat> &formats) { (void)formats; }

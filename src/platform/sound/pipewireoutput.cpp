@@ -38,6 +38,17 @@ struct PipeWireOutput::CoreListener
     std::atomic<bool> failed{false};
 };
 
+// Where the sound of a stream stands for a same-moment start on another stream: written by the
+// stream's callback after every cycle, read by the other stream's callback when it takes its
+// command (in the same cycle of the graph, or the next when a cycle began between the two posts).
+// Once the old sound fades, the frame stays where its fade ends, so either order of the two
+// callbacks within a cycle reads the same frame.
+struct PipeWireOutput::MomentCell
+{
+    int sampleRate = 0;
+    std::atomic<qint64> frame{-1}; // -1: no sound yet
+};
+
 struct PipeWireOutput::Stream
 {
     pw_stream *stream = nullptr;
@@ -49,12 +60,17 @@ struct PipeWireOutput::Stream
     bool hasCommand = false;
     std::shared_ptr<const DecodedAudio> command;
     qint64 commandDelay = 0;
+    Playback commandPlayback;
+    std::shared_ptr<const MomentCell> commandMoment; // the stream the sound is taken over from; kept until the next post
     std::vector<std::shared_ptr<const DecodedAudio>> finished; // freed by the control thread
 
     // The callback's own.
     SoundMixer mixer;
 
     std::atomic<bool> sounding{false}; // the mixer had something to render at the last callback
+    // The frame this stream's sound stands at after a fade begun at the next cycle, as of the last
+    // callback; it keeps the last sound's when the mixer falls silent.
+    std::shared_ptr<MomentCell> moment = std::make_shared<MomentCell>();
     std::atomic<bool> failed{false};
     // Some link from this stream's node to the graph is active. Until then the graph may already
     // run the stream (its node waits, unlinked, on a driver), and what it renders is not heard: the
@@ -148,7 +164,13 @@ void onProcess(void *data)
         std::fill(out, out + qint64(frames) * s->format.channels, 0.0f);
     } else if (s->slot.try_lock()) {
         if (s->hasCommand) {
-            s->mixer.play(std::move(s->command), s->commandDelay);
+            std::optional<SoundMoment> elsewhere;
+            if (s->commandMoment) {
+                const qint64 frame = s->commandMoment->frame.load(std::memory_order_acquire);
+                if (frame >= 0)
+                    elsewhere = SoundMoment{frame, s->commandMoment->sampleRate};
+            }
+            s->mixer.play(std::move(s->command), s->commandDelay, s->commandPlayback, elsewhere);
             s->command.reset();
             s->hasCommand = false;
         }
@@ -163,6 +185,9 @@ void onProcess(void *data)
             std::fill(out + rendered * s->format.channels, out + qint64(frames) * s->format.channels, 0.0f);
     }
     s->sounding.store(s->mixer.isActive() && s->mixer.format() == s->format, std::memory_order_relaxed);
+    if (const std::optional<SoundMoment> moment = s->mixer.momentOfReplacement();
+        moment && moment->sampleRate == s->format.sampleRate)
+        s->moment->frame.store(moment->frame, std::memory_order_release);
 
     spa->datas[0].chunk->offset = 0;
     spa->datas[0].chunk->stride = int32_t(stride);
@@ -339,6 +364,7 @@ std::unique_ptr<PipeWireOutput::Stream> PipeWireOutput::openStream(SoundFormat f
 {
     auto s = std::make_unique<Stream>();
     s->format = format;
+    s->moment->sampleRate = format.sampleRate;
     s->mixer = SoundMixer(format);
     s->finished.reserve(64);
     // The latency is a duration: given in 48 kHz frames it stays kQuantum frames on a 48 kHz graph
@@ -387,11 +413,14 @@ void PipeWireOutput::destroy(std::unique_ptr<Stream> stream)
     // The callback no longer runs: what it held is freed here.
 }
 
-void PipeWireOutput::post(Stream &stream, std::shared_ptr<const DecodedAudio> audio, qint64 delayFrames)
+void PipeWireOutput::post(Stream &stream, std::shared_ptr<const DecodedAudio> audio, qint64 delayFrames,
+                          const Playback &playback, std::shared_ptr<const MomentCell> elsewhere)
 {
     std::lock_guard<std::mutex> lock(stream.slot);
     stream.command = std::move(audio);
     stream.commandDelay = delayFrames;
+    stream.commandPlayback = playback;
+    stream.commandMoment = std::move(elsewhere);
     stream.hasCommand = true;
     stream.sounding.store(true);
 }
@@ -415,27 +444,30 @@ void PipeWireOutput::prepare(const std::vector<SoundFormat> &formats)
             streamFor(format);
 }
 
-bool PipeWireOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
+bool PipeWireOutput::play(const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback)
 {
     if (!healthy())
         return false;
     Stream *current = m_streams.current();
     if (!audio || audio->frames() == 0 || (current && current->format == formatOf(*audio))) {
         if (current)
-            post(*current, audio, 0);
+            post(*current, audio, 0, playback);
         return true;
     }
     Stream *next = streamFor(formatOf(*audio));
     if (!next)
         return false;
     qint64 delay = 0;
+    std::shared_ptr<const MomentCell> moment;
     if (current && current->sounding.load()) {
         // The stream of the old sound fades it out; the new sound waits for the fade on its own
-        // stream, so the two never overlap.
+        // stream, so the two never overlap. A same-moment start reads where the old sound stands
+        // when its own callback takes the command.
+        moment = current->moment;
         post(*current, nullptr, 0);
         delay = SoundMixer::fadeFramesAt(audio->sampleRate);
     }
-    post(*next, audio, delay);
+    post(*next, audio, delay, playback, moment);
     m_streams.makeCurrent(next);
     return true;
 }

@@ -34,7 +34,7 @@ public:
     ~PipeWireOutput() override;
 
     Kind kind() const override { return Kind::PipeWire; }
-    bool play(const std::shared_ptr<const DecodedAudio> &audio) override;
+    bool play(const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback = Playback{}) override;
     void prepare(const std::vector<SoundFormat> &formats) override;
     void pump() override;
     // Streams kept open at most; beyond that the one unused longest is closed.
@@ -56,7 +56,9 @@ private:
     void destroy(std::unique_ptr<Stream> stream);
     // The open stream of `format`, opened now if there is none. Null when it cannot be opened.
     Stream *streamFor(SoundFormat format);
-    static void post(Stream &stream, std::shared_ptr<const DecodedAudio> audio, qint64 delayFrames);
+    struct MomentCell;
+    static void post(Stream &stream, std::shared_ptr<const DecodedAudio> audio, qint64 delayFrames,
+                     const Playback &playback = Playback{}, std::shared_ptr<const MomentCell> elsewhere = nullptr);
 
     pw_thread_loop *m_loop = nullptr;
     pw_context *m_context = nullptr;

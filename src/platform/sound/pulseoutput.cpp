@@ -81,7 +81,8 @@ qint64 PulseOutput::rewriteMarginUs(qint64 sinkLatencyUs, qint64 roundTripUs)
            + std::clamp<qint64>(roundTripUs, 0, kMaxRoundTripUs);
 }
 
-bool PulseOutput::rewrite(Stream &stream, const std::shared_ptr<const DecodedAudio> &audio)
+bool PulseOutput::rewrite(Stream &stream, const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback,
+                          std::optional<SoundMoment> *replaced)
 {
     qint64 roundTripUs = 0;
     qint64 sinkLatencyUs = 0;
@@ -102,7 +103,9 @@ bool PulseOutput::rewrite(Stream &stream, const std::shared_ptr<const DecodedAud
     SoundMixer mixer = it->mixer;
     std::vector<float> skipped(size_t((target - it->frame) * stream.format.channels));
     mixer.render(skipped.data(), target - it->frame);
-    mixer.play(audio);
+    if (replaced)
+        *replaced = mixer.momentOfReplacement();
+    mixer.play(audio, 0, playback);
     stream.snapshots.erase(it + 1, stream.snapshots.end());
     stream.snapshots.push_back(Snapshot{target, mixer});
     stream.rewriteMargin = margin;
@@ -116,7 +119,7 @@ bool PulseOutput::rewrite(Stream &stream, const std::shared_ptr<const DecodedAud
     return true;
 }
 
-bool PulseOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
+bool PulseOutput::play(const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback)
 {
     if (!healthy())
         return false;
@@ -124,8 +127,8 @@ bool PulseOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
     const bool sameStream = !audio || audio->frames() == 0 || (current && current->format == formatOf(*audio));
     if (sameStream) {
         if (current) {
-            if (!rewrite(*current, audio)) {
-                current->mixer.play(audio);
+            if (!rewrite(*current, audio, playback)) {
+                current->mixer.play(audio, 0, playback);
                 current->padLeft = framesFor(kTailPadMs, current->format.sampleRate);
             }
             feed(*current);
@@ -135,10 +138,12 @@ bool PulseOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
     if (audio->channels > 2)
         return false;
     qint64 untilSilent = 0; // seconds × rate of the old stream
+    std::optional<SoundMoment> moment; // where the old sound stands at the end of its fade
     if (current) {
-        if (rewrite(*current, nullptr)) {
+        if (rewrite(*current, nullptr, Playback{}, &moment)) {
             untilSilent = current->rewriteMargin + current->mixer.fadeFrames();
         } else {
+            moment = current->mixer.momentOfReplacement();
             current->mixer.stop();
             untilSilent = queuedFrames(*current) + current->mixer.fadeFrames();
         }
@@ -154,7 +159,7 @@ bool PulseOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
     const qint64 delay = current ? untilSilent * audio->sampleRate / std::max(1, current->format.sampleRate)
                                        + framesFor(kFormatChangeGapMs, audio->sampleRate)
                                  : 0;
-    stream->mixer.play(audio, delay);
+    stream->mixer.play(audio, delay, playback, moment);
     stream->padLeft = framesFor(kTailPadMs, audio->sampleRate);
     m_streams.push_back(std::move(stream));
     feed(*m_streams.back());

@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class PulseConnection;
@@ -56,7 +57,7 @@ public:
     ~PulseOutput() override;
 
     Kind kind() const override { return Kind::PulseAudio; }
-    bool play(const std::shared_ptr<const DecodedAudio> &audio) override;
+    bool play(const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback = Playback{}) override;
     void pump() override;
     bool busy() const override;
     bool healthy() const override;
@@ -86,10 +87,14 @@ private:
     // Tops the queue up. False when the stream has failed.
     bool feed(Stream &stream);
     // Writes the queue again from a little after the frame being read, with `audio` (null:
-    // silence) replacing the sound. False when nothing queued can be taken back (the queue has
-    // run dry, or the server did not answer in time): the caller then lets the mixer decide at the
-    // end of the queue.
-    bool rewrite(Stream &stream, const std::shared_ptr<const DecodedAudio> &audio);
+    // silence) replacing the sound as `playback` says. The mixer decides the replacement at the
+    // rewrite's first frame, and every state kept from there on carries that decision, so that a
+    // later rewrite renders the same frames again. `replaced`, when given, receives where the
+    // replaced sound stands when the next one would start (for a same-moment start on another
+    // stream). False when nothing queued can be taken back (the queue has run dry, or the server
+    // did not answer in time): the caller then lets the mixer decide at the end of the queue.
+    bool rewrite(Stream &stream, const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback,
+                 std::optional<SoundMoment> *replaced = nullptr);
     qint64 queuedFrames(const Stream &stream) const;
 
     std::unique_ptr<PulseConnection> m_connection; // outlives the streams

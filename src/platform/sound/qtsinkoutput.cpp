@@ -104,7 +104,7 @@ bool QtSinkOutput::feed(Stream &stream)
     return streamHealthy(stream);
 }
 
-bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
+bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback)
 {
     Stream *current = m_streams.current();
     const bool sameStream =
@@ -113,7 +113,7 @@ bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
             && current->format.channelCount() == audio->channels && streamHealthy(*current));
     if (sameStream) {
         if (current) {
-            current->mixer.play(audio);
+            current->mixer.play(audio, 0, playback);
             current->retiring = false;
             feed(*current);
         }
@@ -123,15 +123,17 @@ bool QtSinkOutput::play(const std::shared_ptr<const DecodedAudio> &audio)
     if (!next)
         return false;
     qint64 delay = 0;
+    std::optional<SoundMoment> moment; // where the old sound stands at the end of its fade
     if (current && current != next) {
         // The other sink waits until this one has played what it holds and faded out.
+        moment = current->mixer.momentOfReplacement();
         current->mixer.stop();
         const qint64 untilSilent = queuedFrames(*current) + current->mixer.fadeFrames();
         delay = untilSilent * audio->sampleRate / current->format.sampleRate()
                 + qint64(audio->sampleRate) * kFormatChangeGapMs / 1000;
         current->retiring = true;
     }
-    next->mixer.play(audio, delay);
+    next->mixer.play(audio, delay, playback, moment);
     next->retiring = false;
     m_streams.makeCurrent(next);
     feed(*next);

@@ -40,7 +40,7 @@ public:
     ~QtSinkOutput() override;
 
     Kind kind() const override { return Kind::QtSink; }
-    bool play(const std::shared_ptr<const DecodedAudio> &audio) override;
+    bool play(const std::shared_ptr<const DecodedAudio> &audio, const Playback &playback = Playback{}) override;
     // Opens a sink for each format ahead, so that the first sound in it is not cut by the time
     // the server takes to set the new stream up.
     void prepare(const std::vector<SoundFormat> &formats) override;

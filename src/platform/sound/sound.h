@@ -23,7 +23,10 @@ struct Playback
     Start start = Start::SegmentStart;
     // The segment [segmentStartMs, segmentEndMs) that playback keeps to, in milliseconds from the
     // recording's start; segmentEndMs <= segmentStartMs means the whole recording. A segment that
-    // reaches past the recording's end ends there.
+    // reaches past the recording's end ends there; one that lies wholly past it (a recording
+    // shorter than the one the segment was chosen on) does not apply, and the whole recording
+    // plays. A segment too short for two fades shares its length between the fade-in and the
+    // fade-out.
     qint64 segmentStartMs = 0;
     qint64 segmentEndMs = 0;
     // At the segment's end (the recording's end without one) the sound fades out over

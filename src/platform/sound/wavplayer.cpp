@@ -71,12 +71,13 @@ public:
     }
 
     // Any thread. The newest request replaces one not yet taken.
-    void request(std::shared_ptr<const DecodedAudio> audio, bool isAlert)
+    void request(std::shared_ptr<const DecodedAudio> audio, bool isAlert, const Playback &playback)
     {
         {
             std::lock_guard<std::mutex> lock(m_requestMutex);
             m_request = std::move(audio);
             m_requestIsAlert = isAlert;
+            m_requestPlayback = playback;
             m_hasRequest = true;
         }
         QMetaObject::invokeMethod(this, [this] { serve(); }, Qt::QueuedConnection);
@@ -135,12 +136,14 @@ private:
     {
         std::shared_ptr<const DecodedAudio> audio;
         bool isAlert = false;
+        Playback playback;
         {
             std::lock_guard<std::mutex> lock(m_requestMutex);
             if (!m_hasRequest)
                 return;
             audio = std::move(m_request);
             isAlert = m_requestIsAlert;
+            playback = m_requestPlayback;
             m_hasRequest = false;
         }
         if (m_shutDown)
@@ -151,7 +154,7 @@ private:
                 QMetaObject::invokeMethod(qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
             return;
         }
-        if (!out->play(audio)) {
+        if (!out->play(audio, playback)) {
             // The format cannot be played here: the alert tells the listener, in a format that can.
             if (isAlert || !out->play(WavPlayer::alertTone(48000, 2)))
                 QMetaObject::invokeMethod(qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
@@ -224,6 +227,7 @@ private:
     std::mutex m_requestMutex;
     std::shared_ptr<const DecodedAudio> m_request;
     bool m_requestIsAlert = false;
+    Playback m_requestPlayback;
     bool m_hasRequest = false;
 };
 
@@ -262,14 +266,16 @@ std::optional<AudioOutput::Kind> WavPlayer::outputKind() const
     return AudioOutput::Kind(kind);
 }
 
-void WavPlayer::playWav(const QString &path)
+void WavPlayer::playWav(const QString &path) { playWavAt(path, Playback{}); }
+
+void WavPlayer::playWavAt(const QString &path, const Playback &playback)
 {
     const std::shared_ptr<const DecodedAudio> audio = m_cache.recording(path);
     if (!audio) {
         alert();
         return;
     }
-    start(audio, false);
+    start(audio, false, playback);
 }
 
 void WavPlayer::playDecoded(const std::shared_ptr<const DecodedAudio> &audio)
@@ -297,13 +303,13 @@ void WavPlayer::alert()
     start(m_alertTone, true);
 }
 
-void WavPlayer::start(const std::shared_ptr<const DecodedAudio> &audio, bool isAlert)
+void WavPlayer::start(const std::shared_ptr<const DecodedAudio> &audio, bool isAlert, const Playback &playback)
 {
     if (!isAlert && audio->frames() > 0) {
         m_lastRate = audio->sampleRate;
         m_lastChannels = audio->channels;
     }
-    m_engine->request(audio, isAlert);
+    m_engine->request(audio, isAlert, playback);
 }
 
 std::shared_ptr<const DecodedAudio> WavPlayer::alertTone(int sampleRate, int channels)

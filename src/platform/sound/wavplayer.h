@@ -47,6 +47,10 @@ public:
     // playing. A missing or undecodable file plays the alert instead; without any audio output
     // nothing is heard and nothing fails.
     void playWav(const QString &path) override;
+    // The same, as `playback` says (see SoundMixer): the same-moment position is taken where the
+    // mixer renders, so it is the frame the replaced sound has reached, whatever the delay between
+    // this call and the output.
+    void playWavAt(const QString &path, const Playback &playback) override;
     // Returns at once and decodes the recordings ahead, off the window thread (a playWav of one
     // still being decoded waits for that one); recordings that were preloaded before and are not
     // in this list are dropped. Files that cannot be decoded are skipped here (playWav gives the
@@ -74,7 +78,7 @@ public:
     static std::shared_ptr<const DecodedAudio> alertTone(int sampleRate, int channels);
 
 private:
-    void start(const std::shared_ptr<const DecodedAudio> &audio, bool isAlert);
+    void start(const std::shared_ptr<const DecodedAudio> &audio, bool isAlert, const Playback &playback = Playback{});
 
     RecordingCache m_cache;
     std::shared_ptr<const DecodedAudio> m_alertTone;
