@@ -30,7 +30,7 @@ qint64 PlayPosition::positionAt(quint32 tickMs) const
     const qint64 end = playEnd();
     const qint64 first = m_span.hasSegment() ? m_span.startMs : 0;
     if (end >= 0 && first >= end)
-        return -1; // nothing of the recording lies in the segment
+        return -1; // nothing to play (a recording that could not be played)
     const qint64 position = runningPosition(tickMs);
     return end >= 0 && position >= end ? -1 : position;
 }
@@ -67,7 +67,11 @@ qint64 PlayPosition::start(quint32 tickMs, qint64 lengthMs, Start how, const Pla
 
     m_lengthMs = lengthMs;
     m_span = span;
-    const qint64 first = span.hasSegment() ? span.startMs : 0;
+    // A segment that lies wholly past the end of this (shorter) recording does not apply to it:
+    // the output plays the recording whole, so that it is heard at all.
+    if (span.hasSegment() && lengthMs >= 0 && span.startMs >= lengthMs)
+        m_span.startMs = m_span.endMs = 0;
+    const qint64 first = m_span.hasSegment() ? m_span.startMs : 0;
     const qint64 end = playEnd();
     m_fromMs = first;
     if (how == Start::SameMoment && reached >= first && (end < 0 || reached < end))

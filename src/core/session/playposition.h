@@ -9,7 +9,8 @@
 //   its fade-out, so time runs on through the switch. From silence, or when that position lies
 //   outside the new recording or outside the segment (past the end of the shorter of two
 //   recordings), it starts at the segment's start (the recording's start without a segment).
-// - A segment that reaches past the recording's end ends there. Without a loop the sound stops
+// - A segment that reaches past the recording's end ends there; one that lies wholly past it (a
+//   recording shorter than the one the segment was chosen on) does not apply: it plays whole. Without a loop the sound stops
 //   at the segment's end (the recording's end without one); with a loop it starts again at the
 //   segment's start, so a position runs round [start, end) (the ends' ramps lie within it).
 // Ticks wrap at 2^32, as the clock's do.

@@ -207,7 +207,8 @@ void TestListeningAids::playPosition_data()
         { "the loop switched off plays to the end", "s3000[1000-2000]o@0 m3000[1000-2000]@1500 ?1505=1505 ?1999=1999 "
                                                     "?2000=-1" },
         { "a segment past the recording's end ends there", "s1500[1000-4000]o@0 ?200=1200 ?600=1100" },
-        { "a segment beyond the recording plays nothing", "s1000[2000-3000]@0 ?0=-1 r0=0" },
+        { "a segment beyond the recording: it plays whole", "s1000[2000-3000]@0 ?0=0 ?999=999 ?1000=-1 r0=1000" },
+        { "a looped segment beyond the recording loops it whole", "s1000[2000-3000]o@0 ?1500=500 r0=-1" },
         { "the alert stops the sound", "s3000@0 x@1200 ?1300=-1 l1300=1200 m3000@2000 ?2000=0" },
         { "unknown length plays on", "s-1@0 ?100000=100000 r0=-1" },
         { "unknown length in a segment", "s-1[1000-2000]@0 ?500=1500 ?1000=-1" },
