@@ -344,7 +344,7 @@ TEXTS=(
     "Každý test se opakuje několikrát a vzorky jsou pokaždé v jiném pořadí."
     "Teď si můžete ovládání vyzkoušet sami."
     "Klávesou Escape průvodce kdykoli ukončíte. Hodně štěstí!"
-    "Pod obrazovkou je průběh reference: hranatými závorkami označíte začátek a konec úseku, obráceným lomítkem ho zrušíte a klávesou L ho pustíte ve smyčce. Klávesou Escape průvodce kdykoli ukončíte. Hodně štěstí!"
+    "V testu najdete pod hodnocením průběh reference: hranatými závorkami označíte začátek a konec úseku, obráceným lomítkem ho zrušíte a klávesou L ho pustíte ve smyčce. Klávesou Escape průvodce kdykoli ukončíte. Hodně štěstí!"
 )
 SPEED=175
 

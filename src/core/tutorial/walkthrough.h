@@ -48,7 +48,8 @@ struct Step
 };
 
 // The twelve steps in order; `withAids`: the last one speaks recording 13 (the aids' keys and the
-// loop, then the farewell of recording 12) over a longer pause.
+// loop on the test's rating screen, then the farewell of recording 12) over a longer pause. The
+// practice screen itself has no aids.
 const std::vector<Step> &steps(bool withAids = false);
 // The recording the aids' last step speaks, and its pause.
 constexpr int kAidsRecording = 13;
