@@ -12,6 +12,7 @@
 #include "app/services.h"
 #include "benchfigures.h"
 #include "benchrecordings.h"
+#include "benchsession.h"
 #include "core/workspace/orderfile.h"
 #include "core/workspace/sessionstate.h"
 #include "core/workspace/workspace.h"
@@ -62,16 +63,6 @@ private:
     WaveformReader m_reader;
 };
 
-void click(QWidget *window, const char *name)
-{
-    auto *button = window->findChild<QAbstractButton *>(QString::fromLatin1(name));
-    if (!button) {
-        std::printf("%s has no button %s\n", qPrintable(window->objectName()), name);
-        std::exit(1);
-    }
-    button->click();
-}
-
 struct Opening
 {
     double outlineMs = -1;
@@ -81,9 +72,7 @@ struct Opening
 // One session that opens test 1 and clicks its first sample at once.
 Opening openTest(const TempWorkspace &ws)
 {
-    for (const QString &name : QDir(ws.root()).entryList({ QStringLiteral("*.csv"), QStringLiteral("*.txt") }, QDir::Files))
-        QFile::remove(ws.path(name));
-    QDir(ws.path(QStringLiteral("dotazniky"))).removeRecursively();
+    removeEarlierSessions(ws);
     Workspace workspace(ws.root());
     SessionState session;
     FakeMessages messages;
@@ -95,10 +84,7 @@ Opening openTest(const TempWorkspace &ws)
     services.waveforms = &waveforms;
     Application application(services);
     Windows *forms = &application.windows();
-    click(forms->mainWindow.get(), "Button1");
-    click(forms->questionnaireForm.get(), "RadioButton1");
-    click(forms->questionnaireForm.get(), "RadioButton3");
-    click(forms->questionnaireForm.get(), "Button1");
+    startSessionToTestList(*forms);
     QApplication::processEvents();
     auto *test = forms->testList->findChild<BitBtn *>(QStringLiteral("BitBtn1"));
     QEventLoop loop;
@@ -107,7 +93,7 @@ Opening openTest(const TempWorkspace &ws)
     waveforms.loop = &loop;
     timer.start();
     test->click();
-    click(forms->ratingScreen.get(), "Button2");
+    clickControl(forms->ratingScreen.get(), "Button2");
     Opening opening;
     opening.firstSoundMs = timer.nsecsElapsed() / 1e6;
     if (!forms->ratingScreen->isVisible()) {
@@ -137,12 +123,7 @@ double slowest(const std::vector<double> &values)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform reports every raise() of a modal window; only the figures matter here.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtWarningMsg || !text.contains(QLatin1String("raise()")))
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    quietOffscreenWarnings();
     QApplication app(argc, argv);
     TempWorkspace ws;
     for (int n = 1; n <= 6; ++n) {
