@@ -76,15 +76,16 @@ Application::Application(Services &services)
                      [session](int position) { session->playPosition(position); });
     QObject::connect(rating, &RatingScreen::repetitionConfirmed, rating,
                      [session](const std::array<int, 5> &positions) { session->confirmRepetition(positions); });
-    QObject::connect(rating, &RatingScreen::testAbandoned, rating, [session] { session->testAbandoned(); });
-    QObject::connect(rating, &RatingWindow::segmentStartRequested, rating, [session] { session->setSegmentStart(); });
-    QObject::connect(rating, &RatingWindow::segmentEndRequested, rating, [session] { session->setSegmentEnd(); });
-    QObject::connect(rating, &RatingWindow::segmentClearRequested, rating, [session] { session->clearSegment(); });
+    ListeningAidsFlow *aids = &session->listeningAids();
+    QObject::connect(rating, &RatingScreen::testAbandoned, rating, [aids] { aids->leaveTest(); });
+    QObject::connect(rating, &RatingWindow::segmentStartRequested, rating, [aids] { aids->setSegmentStart(); });
+    QObject::connect(rating, &RatingWindow::segmentEndRequested, rating, [aids] { aids->setSegmentEnd(); });
+    QObject::connect(rating, &RatingWindow::segmentClearRequested, rating, [aids] { aids->clearSegment(); });
     QObject::connect(rating, &RatingWindow::segmentDragged, rating,
-                     [session](qint64 fromMs, qint64 toMs) { session->dragSegment(fromMs, toMs); });
-    QObject::connect(rating, &RatingWindow::loopRequested, rating, [session](bool on) { session->setLoop(on); });
+                     [aids](qint64 fromMs, qint64 toMs) { aids->dragSegment(fromMs, toMs); });
+    QObject::connect(rating, &RatingWindow::loopRequested, rating, [aids](bool on) { aids->setLoop(on); });
     QObject::connect(rating, &RatingWindow::keepSegmentRequested, rating,
-                     [session](bool on) { session->setKeepSegment(on); });
+                     [aids](bool on) { aids->setKeepSegment(on); });
 
     PreparationWindow *preparationWindow = w.preparationWindow.get();
     QObject::connect(preparationWindow, &PreparationWindow::preparationRequested, preparationWindow,

@@ -12,20 +12,12 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/sound/sound.h"
-#include "platform/sound/soundmixer.h"
-#include "platform/sound/waveformsource.h"
 #include "platform/widgets/window.h"
 #include "ui/questionnairecharts.h"
 #include "ui/questionnaireform.h"
 #include "ui/ratingscreen.h"
 #include "ui/resultsviewer.h"
 #include "ui/testlist.h"
-
-#include <QTimer>
-
-// The play position line follows the sound at this pace while one plays.
-static const int kPositionLineMs = 40;
-static_assert(kSwitchFadeMs == SoundMixer::fadeMs, "the play position follows the mixer's fade-out");
 
 SessionFlow::SessionFlow(const Workspace &workspace, SessionState &session, MessageService &messages,
     SoundOutput &sound, const Clock &clock, const SoundOutputInfo *outputInfo,
@@ -45,19 +37,8 @@ SessionFlow::SessionFlow(const Workspace &workspace, SessionState &session, Mess
     , m_ratingScreen(ratingScreen)
     , m_resultsViewer(resultsViewer)
     , m_questionnaireCharts(questionnaireCharts)
-    , m_waveforms(waveforms)
-    , m_positionTimer(std::make_unique<QTimer>())
-{
-    m_positionTimer->setInterval(kPositionLineMs);
-    QObject::connect(m_positionTimer.get(), &QTimer::timeout, [this] { showPlayPositionNow(); });
-}
-
-SessionFlow::~SessionFlow()
-{
-    // An outline still being made must not reach a flow that is gone.
-    if (m_waveforms)
-        m_waveforms->cancelWaveform();
-}
+    , m_listeningAids(sound, clock, ratingScreen, waveforms, m_listening)
+{ }
 
 void SessionFlow::start()
 {
@@ -99,7 +80,7 @@ void SessionFlow::start()
         if (const QString notice = volumeChangeNotice(*previous, m_session.record); !notice.isEmpty())
             m_messages.inform(notice);
     }
-    m_segment.reset(); // a new listener starts without loop and kept segment
+    m_listeningAids.newListener();
     m_ratingScreen.showSessionStart(m_session.repetitionCount);
     m_testList.resetForSession();
     m_resultsViewer.clearResults();
@@ -149,29 +130,8 @@ void SessionFlow::chooseTest(int test)
     if (!aids.problem.isEmpty())
         m_messages.error(aids.problem);
     m_listening.reset();
-    m_positionTimer->stop();
-    m_position.reset();
-    m_aidSource = -1;
-    m_ratingScreen.showListeningAids(m_aids.aids);
-    if (m_aids.aids) {
-        m_segment.newTest(-1); // the length comes with the outline or the first sound
-        m_ratingScreen.showSegment(m_segment);
-        m_ratingScreen.showPlayPosition(0);
-        if (m_waveforms) {
-            // Made off the window thread after the recordings' preload was asked for, so that it
-            // never holds back the first sound.
-            m_waveforms->requestWaveform(m_workspace.path(names::reference(test)), RatingWindow::waveformColumns(),
-                [this](const QString &, const Waveform &outline) {
-                    if (!outline.isEmpty() && m_segment.recordingLengthMs() < 0) {
-                        m_segment.setRecordingLength(outline.durationMs());
-                        m_ratingScreen.showRecordingLength(outline.durationMs());
-                    }
-                    m_ratingScreen.showWaveform(outline);
-                });
-        }
-    } else if (m_waveforms) {
-        m_waveforms->cancelWaveform();
-    }
+    // After the preload: the outline is read beside the decoding, never before it.
+    m_listeningAids.openTest(m_aids.aids, m_workspace.path(names::reference(test)));
     m_ratingScreen.showTest(state.currentRepetition, state.repetitionCount, currentPositionSamples(state));
     showConfirmPermission();
 }
@@ -179,8 +139,8 @@ void SessionFlow::chooseTest(int test)
 void SessionFlow::playReference()
 {
     const QString path = m_workspace.path(names::reference(m_session.currentTest));
-    if (m_aids.aids) {
-        playWithAids(PresentationPlays::kReference, path);
+    if (m_listeningAids.isOn()) {
+        m_listeningAids.play(PresentationPlays::kReference, path);
         m_ratingScreen.showPlaying(2);
         return;
     }
@@ -198,8 +158,8 @@ void SessionFlow::playPosition(int position)
     const quint32 tick = m_clock.tickMs();
     if (isPlainSampleNumber(sample)) {
         const QString path = m_workspace.path(names::sample(state.currentTest, sample));
-        if (m_aids.aids) {
-            playWithAids(position, path);
+        if (m_listeningAids.isOn()) {
+            m_listeningAids.play(position, path);
         } else {
             m_sound.playWav(path);
             m_listening.played(position, tick, m_sound.durationMs(path));
@@ -207,10 +167,7 @@ void SessionFlow::playPosition(int position)
     } else {
         m_sound.alert();
         m_listening.played(position, tick, 0); // nothing of a recording is heard
-        if (m_aids.aids) {
-            m_position.stop(tick);
-            m_aidSource = -1;
-        }
+        m_listeningAids.alerted();
     }
     m_ratingScreen.showPlaying(position - 1);
     showConfirmPermission();
@@ -242,8 +199,7 @@ void SessionFlow::confirmRepetition(const std::array<int, 5> &sliderPositions)
     }
     m_ratingScreen.showNextRepetition(state.currentRepetition, state.repetitionCount,
                                                currentPositionSamples(state));
-    if (m_aids.aids && m_segment.nextRepetition())
-        aidsChanged(false);
+    m_listeningAids.nextRepetition();
     showConfirmPermission();
     m_confirmGuard.repetitionShown(m_clock.tickMs());
 }
@@ -270,8 +226,7 @@ void SessionFlow::testCompleted(int test)
     const QImage mark = loadCheckMark(m_workspace.path(QLatin1String(names::checkMark())));
     m_testList.showTestCompleted(test, mark, allTestsDone(m_session));
     m_messages.inform(QStringLiteral("Testování bylo úspěšně dokončeno."));
-    if (m_aids.aids)
-        stopLoopAtItsEnd();
+    m_listeningAids.leaveTest();
     m_ratingScreen.closeCompletedTest();
     m_testList.raise();
     m_testList.activateWindow();
@@ -313,156 +268,4 @@ void SessionFlow::endSession()
 {
     m_testList.endSession();
     m_questionnaire.endSession();
-}
-
-Playback SessionFlow::aidPlayback(PlayPosition::Start start) const
-{
-    Playback playback;
-    playback.start = start == PlayPosition::Start::SameMoment ? Playback::Start::SameMoment
-                                                              : Playback::Start::SegmentStart;
-    playback.segmentStartMs = m_segment.startMs();
-    playback.segmentEndMs = m_segment.endMs();
-    playback.loop = m_segment.loop();
-    return playback;
-}
-
-static PlaySpan spanOf(const Playback &playback)
-{
-    return { playback.segmentStartMs, playback.segmentEndMs, playback.loop };
-}
-
-void SessionFlow::playWithAids(int source, const QString &path)
-{
-    const quint32 tick = m_clock.tickMs();
-    // Only a sound of this test continues at the same moment; out of silence the segment's start.
-    const PlayPosition::Start start
-        = m_position.playingAt(tick) ? PlayPosition::Start::SameMoment : PlayPosition::Start::SegmentStart;
-    const Playback playback = aidPlayback(start);
-    m_sound.playWavAt(path, playback);
-    // Asked after the sound was started: the output may have to finish decoding to tell.
-    const qint64 length = m_sound.durationMs(path);
-    m_position.start(tick, length, start, spanOf(playback));
-    if (source == PresentationPlays::kReference && m_segment.recordingLengthMs() < 0 && length > 0) {
-        m_segment.setRecordingLength(length);
-        m_ratingScreen.showRecordingLength(length);
-    }
-    m_listening.played(source, tick, m_position.remainingAt(tick));
-    if (playback.loop || playback.hasSegment())
-        m_listening.loopOrSegmentUsed();
-    m_aidSource = source;
-    m_aidPath = path;
-    m_aidLengthMs = length;
-    showPlayPositionNow();
-}
-
-void SessionFlow::aidsChanged(bool byListener)
-{
-    m_ratingScreen.showSegment(m_segment);
-    const quint32 tick = m_clock.tickMs();
-    if (m_aidSource < 0 || !m_position.playingAt(tick))
-        return;
-    const Playback playback = aidPlayback(PlayPosition::Start::SameMoment);
-    m_sound.playWavAt(m_aidPath, playback);
-    m_position.start(tick, m_aidLengthMs, PlayPosition::Start::SameMoment, spanOf(playback));
-    m_listening.continued(tick, m_position.remainingAt(tick));
-    if (byListener)
-        m_listening.loopOrSegmentUsed();
-    showPlayPositionNow();
-}
-
-void SessionFlow::knowReferenceLength()
-{
-    if (m_segment.recordingLengthMs() >= 0)
-        return;
-    const qint64 length = m_sound.durationMs(m_workspace.path(names::reference(m_session.currentTest)));
-    if (length < 0)
-        return; // the output cannot tell: no segment until the outline comes
-    m_segment.setRecordingLength(length);
-    m_ratingScreen.showRecordingLength(length);
-}
-
-void SessionFlow::changeSegment(const std::function<bool(ListeningSegment &, qint64)> &change)
-{
-    if (!m_aids.aids)
-        return;
-    knowReferenceLength();
-    if (change(m_segment, m_position.lineAt(m_clock.tickMs())))
-        aidsChanged(true);
-}
-
-void SessionFlow::setSegmentStart()
-{
-    changeSegment([](ListeningSegment &segment, qint64 lineMs) { return segment.setStart(lineMs); });
-}
-
-void SessionFlow::setSegmentEnd()
-{
-    changeSegment([](ListeningSegment &segment, qint64 lineMs) { return segment.setEnd(lineMs); });
-}
-
-void SessionFlow::clearSegment()
-{
-    changeSegment([](ListeningSegment &segment, qint64) { return segment.clear(); });
-}
-
-void SessionFlow::dragSegment(qint64 fromMs, qint64 toMs)
-{
-    changeSegment([=](ListeningSegment &segment, qint64) { return segment.setSpan(fromMs, toMs); });
-}
-
-void SessionFlow::setLoop(bool on)
-{
-    if (!m_aids.aids)
-        return;
-    if (m_segment.setLoop(on))
-        aidsChanged(true);
-    else
-        m_ratingScreen.showSegment(m_segment);
-}
-
-void SessionFlow::setKeepSegment(bool on)
-{
-    if (!m_aids.aids)
-        return;
-    m_segment.setKeep(on);
-    m_ratingScreen.showSegment(m_segment);
-}
-
-void SessionFlow::stopLoopAtItsEnd()
-{
-    // The output has no stop: a loop left running would go on after the screen is gone, so it is
-    // started again at the same moment without the loop and ends at its segment's end.
-    const quint32 tick = m_clock.tickMs();
-    m_positionTimer->stop();
-    if (m_aidSource < 0 || !m_segment.loop() || !m_position.playingAt(tick))
-        return;
-    Playback playback = aidPlayback(PlayPosition::Start::SameMoment);
-    playback.loop = false;
-    m_sound.playWavAt(m_aidPath, playback);
-    m_position.start(tick, m_aidLengthMs, PlayPosition::Start::SameMoment, spanOf(playback));
-}
-
-void SessionFlow::testAbandoned()
-{
-    if (m_aids.aids)
-        stopLoopAtItsEnd();
-}
-
-void SessionFlow::showPlayPositionNow()
-{
-    if (!m_aids.aids) {
-        m_positionTimer->stop();
-        return;
-    }
-    const quint32 tick = m_clock.tickMs();
-    m_ratingScreen.showPlayPosition(m_position.lineAt(tick));
-    if (!m_position.playingAt(tick))
-        m_positionTimer->stop();
-    else if (!m_positionTimer->isActive())
-        m_positionTimer->start();
-}
-
-bool SessionFlow::playPositionTimerRunning() const
-{
-    return m_positionTimer->isActive();
 }

@@ -2,17 +2,15 @@
 // A listening session through its windows: "Test" on the main window, the questionnaire, the
 // test list, the rating screen of each test, and "Ukončit" with the results viewer.
 
+#include "app/listeningaidsflow.h"
 #include "core/session/aidsettings.h"
 #include "core/session/listening.h"
-#include "core/session/playposition.h"
-#include "core/session/segment.h"
 #include "core/session/sessionlogic.h"
 #include "core/workspace/questionnairefiles.h"
 #include "platform/sound/outputinfo.h"
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class Workspace;
 struct SessionState;
@@ -26,9 +24,7 @@ class TestList;
 class RatingScreen;
 class ResultsViewer;
 class QuestionnaireCharts;
-class QTimer;
 class WaveformSource;
-struct Playback;
 
 class SessionFlow
 {
@@ -42,7 +38,6 @@ public:
         const TestDataReadiness &testData, QuestionnaireForm &questionnaire, TestList &testList,
         RatingScreen &ratingScreen, ResultsViewer &resultsViewer, QuestionnaireCharts &questionnaireCharts,
         WaveformSource *waveforms = nullptr);
-    ~SessionFlow();
 
     // "Test": reads the orders, claims the participant number, creates the first per-test file,
     // the questionnaire record and the session record (with the output's volume), tells the
@@ -65,23 +60,10 @@ public:
     void playReference();
     void playPosition(int position);
 
-    // The listening aids (ignored while they are off): `[` and `]` put the segment's start or end
-    // where the play position line stands, `\` clears it, a drag over the strip sets both ends,
-    // "Smyčka" and "Ponechat úsek". A change of the segment or the loop while a sound plays
-    // starts the sound again at the same moment with the new ones, so it applies at once, and
-    // marks the repetition as listened to with a loop or segment.
-    void setSegmentStart();
-    void setSegmentEnd();
-    void clearSegment();
-    void dragSegment(qint64 fromMs, qint64 toMs);
-    void setLoop(bool on);
-    void setKeepSegment(bool on);
-    // The listener left the test by the close box: a loop plays out to its end instead of on.
-    void testAbandoned();
-    // Moves the play position line to where the sound is now; the line's timer calls it while a
-    // sound plays and stops when none does.
-    void showPlayPositionNow();
-    bool playPositionTimerRunning() const;
+    // The listening aids of the test on screen: the rating screen's segment, loop and play
+    // position line go there.
+    ListeningAidsFlow &listeningAids() { return m_listeningAids; }
+
     // The listener confirmed the repetition on screen with the sliders at `sliderPositions`
     // (tenths, in presentation order). A confirmation that comes less than kConfirmSettleMs after
     // the repetition was put on screen is ignored (the second click of a double-click, a repeated
@@ -109,19 +91,6 @@ private:
     // confirm button; off, always allowed.
     ConfirmPermission confirmPermissionNow() const;
     void showConfirmPermission();
-    // The listening aids' side of a press of `source` (0 the reference, 1..5 a position).
-    void playWithAids(int source, const QString &path);
-    // How the aids play now: the segment and loop, at the same moment or from the segment's start.
-    Playback aidPlayback(PlayPosition::Start start) const;
-    // The segment or loop changed: shown, and the sound playing started again with them.
-    // `byListener` false (a new repetition's reset) leaves the play log's mark alone.
-    void aidsChanged(bool byListener);
-    // The reference's length for the segment, asked of the output when still unknown.
-    void knowReferenceLength();
-    // A change of the segment by the listener, given where the play position line stands; it
-    // returns whether the segment changed. Ignored with the aids off.
-    void changeSegment(const std::function<bool(ListeningSegment &, qint64 lineMs)> &change);
-    void stopLoopAtItsEnd();
 
     const Workspace &m_workspace;
     SessionState &m_session;
@@ -140,11 +109,5 @@ private:
     ListeningTracker m_listening; // the repetition on screen
     ListeningAidSettings m_aids; // read as each test starts
     bool m_confirmRestricted = false; // the confirm button was last shown under must-listen
-    WaveformSource *m_waveforms;
-    ListeningSegment m_segment;  // the aids' segment and ticks (a new listener: off)
-    PlayPosition m_position;     // where the sound of this test playing is
-    int m_aidSource = -1;        // the source playing with the aids, -1 none
-    QString m_aidPath;
-    qint64 m_aidLengthMs = -1;
-    std::unique_ptr<QTimer> m_positionTimer;
+    ListeningAidsFlow m_listeningAids; // after m_listening, which it counts into
 };

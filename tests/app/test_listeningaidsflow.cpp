@@ -99,7 +99,7 @@ static QString runScript(SessionApp &app, const QString &script)
         else if (kind == 'C')
             control<QPushButton>(screen, "Button7")->click();
         else if (kind == 'P') {
-            app.application->session().showPlayPositionNow();
+            app.application->session().listeningAids().showPlayPositionNow();
             const qint64 expected = rest.section('=', 1).toLongLong();
             if (strip->positionShown() != expected)
                 return QStringLiteral("%1: the line at %2").arg(step).arg(strip->positionShown());
@@ -191,7 +191,7 @@ void TestListeningAidsFlow::lineTimerRunsOnlyWhileASoundPlays()
     SessionApp app(ordersOf(2));
     setLengths(app.sound);
     QVERIFY(openTestWithAids(app, true));
-    SessionFlow &flow = app.application->session();
+    ListeningAidsFlow &flow = app.application->session().listeningAids();
     QVERIFY(!flow.playPositionTimerRunning());
     QCOMPARE(runScript(app, "R@0 P@1000=1000"), QString());
     QVERIFY(flow.playPositionTimerRunning());
@@ -224,7 +224,7 @@ void TestListeningAidsFlow::leavingTheTestEndsTheLoop()
     app.rating().close();
     QVERIFY(!app.rating().isVisible());
     QCOMPARE(playbacksSent(app.sound), QStringList({ "vzorek_3.wav S 1000-3000 o", "vzorek_3.wav M 1000-3000 -" }));
-    QVERIFY(!app.application->session().playPositionTimerRunning());
+    QVERIFY(!app.application->session().listeningAids().playPositionTimerRunning());
 }
 
 void TestListeningAidsFlow::outlineRequestedAsTheTestOpens()
@@ -290,7 +290,7 @@ void TestListeningAidsFlow::aidsOffPlayAsBefore()
     QCOMPARE(runScript(app, "R@5000 [@5500 ]@6000 l@6100 D1000:2000@6200 2@6300 \\@6400 C@7000"), QString());
     QCOMPARE(app.sound.played, QStringList({ app.ws.path("vzorky2/reference.wav"), app.ws.path("vzorky2/vzorek_2.wav") }));
     QVERIFY(app.sound.playbacks.isEmpty());
-    QVERIFY(!app.application->session().playPositionTimerRunning());
+    QVERIFY(!app.application->session().listeningAids().playPositionTimerRunning());
     const QStringList lines = QString::fromUtf8(app.ws.read(names::playLog(1))).split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(lines.last().section(';', 0, 1), QStringLiteral("2;1"));
     QCOMPARE(lines.last().section(';', -1), QStringLiteral("ne"));
