@@ -13,11 +13,6 @@
 static const int kPositionLineMs = 40;
 static_assert(kSwitchFadeMs == SoundMixer::fadeMs, "the play position follows the mixer's fade-out");
 
-static PlaySpan spanOf(const Playback &playback)
-{
-    return { playback.segmentStartMs, playback.segmentEndMs, playback.loop };
-}
-
 ListeningAidsFlow::ListeningAidsFlow(SoundOutput &sound, const Clock &clock, RatingWindow &screen,
     WaveformSource *waveforms, ListeningTracker &listening)
     : m_sound(sound)
@@ -64,11 +59,10 @@ void ListeningAidsFlow::openTest(bool on, const QString &referencePath)
     }
 }
 
-Playback ListeningAidsFlow::playback(PlayPosition::Start start) const
+Playback ListeningAidsFlow::playback(Playback::Start start) const
 {
     Playback playback;
-    playback.start = start == PlayPosition::Start::SameMoment ? Playback::Start::SameMoment
-                                                              : Playback::Start::SegmentStart;
+    playback.start = start;
     playback.segmentStartMs = m_segment.startMs();
     playback.segmentEndMs = m_segment.endMs();
     playback.loop = m_segment.loop();
@@ -79,13 +73,12 @@ void ListeningAidsFlow::play(int source, const QString &path)
 {
     const quint32 tick = m_clock.tickMs();
     // Only a sound of this test continues at the same moment; out of silence the segment's start.
-    const PlayPosition::Start start
-        = m_position.playingAt(tick) ? PlayPosition::Start::SameMoment : PlayPosition::Start::SegmentStart;
-    const Playback how = playback(start);
+    const Playback how
+        = playback(m_position.playingAt(tick) ? Playback::Start::SameMoment : Playback::Start::SegmentStart);
     m_sound.playWavAt(path, how);
     // Asked after the sound was started: the output may have to finish decoding to tell.
     const qint64 length = m_sound.durationMs(path);
-    m_position.start(tick, length, start, spanOf(how));
+    m_position.start(tick, length, how);
     if (source == PresentationPlays::kReference && length > 0)
         learnReferenceLength(length);
     m_listening.played(source, tick, m_position.remainingAt(tick));
@@ -119,10 +112,10 @@ void ListeningAidsFlow::leaveTest()
     m_positionTimer->stop();
     if (m_source < 0 || !m_segment.loop() || !m_position.playingAt(tick))
         return;
-    Playback how = playback(PlayPosition::Start::SameMoment);
+    Playback how = playback(Playback::Start::SameMoment);
     how.loop = false;
     m_sound.playWavAt(m_path, how);
-    m_position.start(tick, m_lengthMs, PlayPosition::Start::SameMoment, spanOf(how));
+    m_position.start(tick, m_lengthMs, how);
 }
 
 void ListeningAidsFlow::changed(bool byListener)
@@ -131,9 +124,9 @@ void ListeningAidsFlow::changed(bool byListener)
     const quint32 tick = m_clock.tickMs();
     if (m_source < 0 || !m_position.playingAt(tick))
         return;
-    const Playback how = playback(PlayPosition::Start::SameMoment);
+    const Playback how = playback(Playback::Start::SameMoment);
     m_sound.playWavAt(m_path, how);
-    m_position.start(tick, m_lengthMs, PlayPosition::Start::SameMoment, spanOf(how));
+    m_position.start(tick, m_lengthMs, how);
     m_listening.continued(tick, m_position.remainingAt(tick));
     if (byListener)
         m_listening.loopOrSegmentUsed();

@@ -7,6 +7,7 @@
 
 #include "core/session/playposition.h"
 #include "core/session/segment.h"
+#include "platform/sound/sound.h"
 
 #include <QString>
 #include <functional>
@@ -18,7 +19,6 @@ class QTimer;
 class RatingWindow;
 class SoundOutput;
 class WaveformSource;
-struct Playback;
 
 class ListeningAidsFlow
 {
@@ -68,7 +68,7 @@ public:
 
 private:
     // How the aids play now: the segment and loop, at the same moment or from the segment's start.
-    Playback playback(PlayPosition::Start start) const;
+    Playback playback(Playback::Start start) const;
     // The segment or loop changed: shown, and the sound playing started again with them.
     // `byListener` false (a new repetition's reset) leaves the play log's mark alone.
     void changed(bool byListener);

@@ -15,29 +15,21 @@
 //   segment's start, so a position runs round [start, end) (the ends' ramps lie within it).
 // Ticks wrap at 2^32, as the clock's do.
 
+#include "platform/sound/sound.h"
+
 #include <QtGlobal>
 
 // The output's fade-out of a replaced sound.
 constexpr int kSwitchFadeMs = 5;
 
-// The segment and loop a sound is started with; endMs <= startMs means the whole recording.
-struct PlaySpan
-{
-    qint64 startMs = 0;
-    qint64 endMs = 0;
-    bool loop = false;
-    bool hasSegment() const { return endMs > startMs; }
-};
-
 class PlayPosition
 {
 public:
-    enum class Start { SegmentStart, SameMoment };
-
     // A recording `lengthMs` long (below 0: not known, so it plays on without an end unless a
-    // segment ends it; 0: it could not be played) is started at `tickMs` as `start` and `span`
-    // say, replacing the sound playing. Returns the position it starts from, in ms.
-    qint64 start(quint32 tickMs, qint64 lengthMs, Start start, const PlaySpan &span);
+    // segment ends it; 0: it could not be played) is started at `tickMs` as `playback` says (the
+    // Playback the output was given), replacing the sound playing. Returns the position it starts
+    // from, in ms.
+    qint64 start(quint32 tickMs, qint64 lengthMs, const Playback &playback);
     // The sound playing stops at `tickMs` (the alert replaced it); the line stays where it was.
     void stop(quint32 tickMs);
     // Nothing played yet (a new test): the line at the start.
@@ -64,6 +56,6 @@ private:
     quint32 m_soundsFrom = 0; // the tick at which the recording sounds from m_fromMs
     qint64 m_fromMs = 0;
     qint64 m_lengthMs = -1;
-    PlaySpan m_span;
+    Playback m_playback; // its segment and loop (a segment that does not apply dropped)
     qint64 m_stoppedAtMs = 0; // the line when nothing plays
 };

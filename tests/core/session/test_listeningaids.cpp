@@ -153,12 +153,12 @@ static QString runPositions(const QString &script)
     PlayPosition position;
     for (const QString &step : script.split(' ', Qt::SkipEmptyParts)) {
         if (const QRegularExpressionMatch m = startStep.match(step); m.hasMatch()) {
-            PlaySpan span;
-            span.startMs = m.captured(3).toLongLong();
-            span.endMs = m.captured(4).toLongLong();
-            span.loop = !m.captured(5).isEmpty();
-            position.start(quint32(m.captured(6).toULongLong()), m.captured(2).toLongLong(),
-                m.captured(1) == "m" ? PlayPosition::Start::SameMoment : PlayPosition::Start::SegmentStart, span);
+            Playback playback;
+            playback.segmentStartMs = m.captured(3).toLongLong();
+            playback.segmentEndMs = m.captured(4).toLongLong();
+            playback.loop = !m.captured(5).isEmpty();
+            playback.start = m.captured(1) == "m" ? Playback::Start::SameMoment : Playback::Start::SegmentStart;
+            position.start(quint32(m.captured(6).toULongLong()), m.captured(2).toLongLong(), playback);
         } else if (const QRegularExpressionMatch m = stopStep.match(step); m.hasMatch()) {
             position.stop(quint32(m.captured(1).toULongLong()));
         } else if (const QRegularExpressionMatch m = probe.match(step); m.hasMatch()) {
